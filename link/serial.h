@@ -1,0 +1,15 @@
+// The controller link: opening the port at start-up, and the receive parser that turns buffered
+// bytes into controller messages and applies each accepted one to the system image at once.
+#pragma once
+#include <cstdint>
+
+// Result codes of check_rcvd_data.
+enum { RX_IDLE = 0, RX_ACCEPTED = 1, RX_BUTTONS = 2, RX_INPUT_ALPHAS = 3, RX_OUTPUT_ALPHAS = 4, RX_REJECTED = 99 };
+
+void setup_ports();
+int16_t check_rcvd_data();
+void clear_all_buffers();
+void received_take_command();
+void received_xmap();
+void received_button_tables();
+void received_alphas();

@@ -1,0 +1,10 @@
+// The PC clock: time of day and millisecond pauses, from one source that tests replace.
+#pragma once
+#include <ctime>
+
+// Seconds since the epoch (the fake clock's time under test).
+time_t pc_time();
+// Pauses for ms milliseconds; the screen is presented first. Under test it advances the clock.
+void delay(unsigned ms);
+// Free memory in bytes, as the About box reports it.
+long pc_coreleft();

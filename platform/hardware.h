@@ -1,0 +1,16 @@
+// Internal seam between the console half of the platform and the hardware half (I/O bus, UARTs,
+// PIC, lines). The console calls these from every input poll and wait; nothing above platform/
+// uses this header.
+#pragma once
+#include <vector>
+
+namespace pc {
+
+// Moves bytes between the lines and the UART models and delivers pending interrupts when the
+// interrupt flag is set and the IRQ is unmasked and not in service.
+void hardware_poll();
+// Adds the descriptors that the open lines wait on to fds, and lowers timeout_ms (if >= 0) to the
+// time until an in-process line (sim, loopback, scripted) next has something to deliver.
+void hardware_wait_set(std::vector<int>& fds, int& timeout_ms);
+
+}  // namespace pc

@@ -1,0 +1,42 @@
+// The far side of a UART: a serial line. Each COM port's UART model talks to one Line, chosen by
+// DRAVIK7_COM1..DRAVIK7_COM4 (a device path, tcp:HOST:PORT, sim, sim-modem) or attached directly
+// by a test. A line is byte-oriented and never blocks.
+#pragma once
+#include <cstdint>
+#include <memory>
+
+namespace pc {
+
+// Modem status bits as the 8250 shows them in the high nibble of its modem status register.
+enum line_modem_status { LINE_CTS = 0x10, LINE_DSR = 0x20, LINE_RI = 0x40, LINE_DCD = 0x80 };
+// Line errors as the 8250 shows them in its line status register.
+enum line_error { LINE_OVERRUN = 0x02, LINE_PARITY = 0x04, LINE_FRAMING = 0x08, LINE_BREAK = 0x10 };
+
+class Line {
+public:
+    virtual ~Line() = default;
+    // Speed and format set through the divisor latch and line control register.
+    virtual void set_format(unsigned baud, int data_bits, char parity, int stop_bits) = 0;
+    // DTR and RTS as set in the modem control register.
+    virtual void set_modem_control(bool dtr, bool rts) = 0;
+    // CTS, DSR, RI, DCD (line_modem_status bits).
+    virtual uint8_t modem_status() = 0;
+    // Sends one byte. false when the line cannot take it now (the caller retries within a
+    // bounded wait, then drops it).
+    virtual bool send(uint8_t byte) = 0;
+    // Takes the next received byte into *byte; *errors gets line_error bits for that byte.
+    // false when nothing has arrived.
+    virtual bool receive(uint8_t* byte, uint8_t* errors) = 0;
+    // Descriptor to wait on for received bytes, or -1.
+    virtual int wait_fd() const { return -1; }
+    // Milliseconds until an in-process line next has a byte for the UART (-1 = nothing planned).
+    virtual int next_event_ms() { return -1; }
+};
+
+// Puts a line behind COMn (1-4), replacing whatever was there; nullptr removes it (no UART
+// answers at that address then).
+void attach_line(int com, std::unique_ptr<Line> line);
+// The line behind COMn, or nullptr.
+Line* line_of(int com);
+
+}  // namespace pc

@@ -1,0 +1,36 @@
+// Temporary definitions of routines whose modules are still being written. Each module's author
+// deletes its lines here when the real routine lands; this file goes when it is empty.
+#include <cstdint>
+
+#include "link/serial.h"
+#include "server/server.h"
+#include "shell/retrieve.h"
+#include "shell/tick.h"
+#include "xpoint/xpoint.h"
+
+// link/ (receive parser)
+void setup_ports() {}
+int16_t check_rcvd_data() { return 0; }
+void clear_all_buffers() {}
+void received_take_command() {}
+void received_xmap() {}
+void received_button_tables() {}
+void received_alphas() {}
+// shell/tick
+void do_time() {}
+void update_connected_flags() {}
+// shell/retrieve
+void retrieve_system_config() {}
+// server/
+int write_server_xpoint_file() { return 0; }
+int write_server_take(uint8_t) { return 0; }
+int write_server_alpha_file() { return 0; }
+int write_server_buttons_file() { return 0; }
+int write_server_status_file() { return 0; }
+int write_server_inhibit_file() { return 0; }
+void read_workstation_files() {}
+void delete_server_files() {}
+// xpoint/
+void crosspoint_map() {}
+void send_take(int, int) {}
+void write_take_tally(uint8_t, uint8_t) {}

@@ -1,0 +1,2 @@
+// Placeholder so the library exists until the models land.
+namespace sim { void pending_placeholder() {} }

@@ -1,0 +1,100 @@
+// The headless harness: runs the terminal's code on the platform without a presenter, driven by
+// a script of keys, mouse actions, clock steps and controller bytes, with checks that see the
+// screen as the operator would.
+//
+// How a script runs. Steps are queued on a Session and run in order whenever the program polls
+// for input (a key test or read, a mouse state read): that poll is a "pass". An action step
+// (key, mouse) takes effect at once; the steps after it wait until the program has consumed it
+// (the key read; the mouse state read) and then polled once more, so a check placed after a key
+// sees the screen that the key produced. passes(n) lets the program run n more polls. When the
+// script is used up and the program polls again, the run ends and run() returns STILL_RUNNING.
+// An exit (pc_exit) ends the run with its code.
+//
+// Each Session works in a fresh temporary directory holding data/dfltalph.inf and the help files,
+// resets the system image to its load-time defaults, sets the fake clock to 2026-12-22 10:00:00
+// UTC (tests run with TZ=UTC) and attaches a scripted line to COM2 that records every byte the
+// program sends and delivers the bytes that line_in queues.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace harness {
+
+enum { STILL_RUNNING = -1 };
+
+struct Cell {
+    uint8_t ch;  // code page 437
+    uint8_t fg;  // 0-15
+    uint8_t bg;  // 0-7
+};
+
+class Session {
+public:
+    Session();
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Files in the working directory.
+    std::string dir() const;
+    void write_file(const std::string& name, const std::string& bytes);
+    std::string read_file(const std::string& name) const;
+    bool file_exists(const std::string& name) const;
+    void remove_file(const std::string& name);
+
+    // Script steps.
+    Session& key(int code);                   // a read_key code: 13 Enter, 200 Up, 187 F1, 'a' ...
+    Session& keys(const std::string& text);   // one key step per character
+    Session& bios_key(uint16_t word);         // a raw BIOS word (scan << 8 | character)
+    Session& mouse_at(int col, int row);      // pointer moves to the cell, no button
+    Session& press(int col, int row);         // left button goes down on the cell
+    Session& release();                       // left button comes up where the pointer is
+    Session& click(int col, int row);         // press, then release
+    Session& mouse_pixels(int x, int y, bool left_down); // exact pixel position
+    Session& advance(unsigned ms);            // the fake clock moves on
+    Session& line_in(const std::vector<uint8_t>& bytes);  // the controller sends these
+    Session& check(std::function<void(Session&)> fn);     // runs at the pass where reached
+    Session& passes(int n);                   // let the program poll n more times
+    // Runs passes until cond() holds (checked at each poll); fails the test after max_passes.
+    Session& until(std::function<bool()> cond, int max_passes = 10000);
+
+    // Runs the whole program (dravik7_main with "dravik7" and args) until it exits or the script
+    // ends. Result: the exit code, or STILL_RUNNING.
+    int run(const std::vector<std::string>& args = {});
+    // Runs one routine of the terminal (a screen, a box) under the same script; the result is
+    // STILL_RUNNING when the routine returned or the script ended, else the exit code.
+    int run_function(const std::function<void()>& fn);
+
+    // What the operator sees (valid inside checks and after a run).
+    Cell cell(int col, int row) const;
+    // The characters of a row segment as UTF-8 (code page 437 decoded), len cells from col.
+    std::string text(int col, int row, int len) const;
+    std::string row_text(int row) const;      // the whole row, 80 cells
+    std::string screen_dump() const;          // 25 rows of text, for failure messages
+    int cursor_x() const;                      // absolute column
+    int cursor_y() const;                      // absolute row
+    bool pointer_visible() const;
+    // What the program wrote to standard output (pc_printf).
+    std::string stdout_text() const;
+
+    // The scripted line on COM2.
+    std::vector<uint8_t> line_out() const;     // every byte the program has sent so far
+    void clear_line_out();
+
+    // Passes (input polls) the program has made so far in this run.
+    long passes_run() const;
+};
+
+// Expects the UTF-8 text at (col, row); on failure prints the screen.
+#define EXPECT_SCREEN_TEXT(session, col, row, expected)                                  \
+    EXPECT_EQ((session).text((col), (row), harness::utf8_length(expected)), (expected)) \
+        << (session).screen_dump()
+
+// Number of characters (code points) of a UTF-8 text.
+int utf8_length(const std::string& text);
+// The code page 437 byte for a UTF-8 character, and back.
+std::string cp437_to_utf8(uint8_t ch);
+
+}  // namespace harness
