@@ -60,6 +60,10 @@ struct ProgramExit {
     int code;
 };
 
+// Reports a problem of the platform's own (a line that cannot be opened, say) on standard error:
+// at once while the real terminal is not taken over, else after it has been restored.
+void diagnostic(const char* text);
+
 // Puts the console state (cells, cursor, window, colours, key buffer, mouse) back to power-on.
 void reset_console();
 
