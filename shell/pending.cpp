@@ -8,17 +8,6 @@
 #include "shell/tick.h"
 #include "xpoint/xpoint.h"
 
-// link/ (receive parser)
-void setup_ports() {}
-int16_t check_rcvd_data() { return 0; }
-void clear_all_buffers() {}
-void received_take_command() {}
-void received_xmap() {}
-void received_button_tables() {}
-void received_alphas() {}
-// shell/tick
-void do_time() {}
-void update_connected_flags() {}
 // shell/retrieve
 void retrieve_system_config() {}
 // server/

@@ -1,0 +1,118 @@
+// The handlers of the frames that passed the parser's check. Each applies its frame to the system
+// image at once, whatever screen is up, and only when the stored length is exactly right; a table
+// is therefore never half updated. They read the frame from the parser's state.
+#include <cstring>
+
+#include "link/serial.h"
+#include "link/wire.h"
+#include "platform/console.h"
+#include "server/server.h"
+#include "shell/dravik7.h"
+#include "shell/toolkit.h"
+#include "xpoint/xpoint.h"
+
+namespace {
+
+const char take_row_dashes[] = "--------- ---------- ---------- ---------- ---------- -----------";
+enum { GRID_LEFT = 14, GRID_TOP = 7, PAGE_OUTPUTS = 16, PAGE_INPUTS = 60 };
+
+// Column of input offset d on the grid: one separator after every ten inputs but the first nine.
+int take_column(int d)
+{
+    return GRID_LEFT + d + (d >= 9) + (d >= 19) + (d >= 29) + (d >= 39) + (d >= 49);
+}
+
+uint8_t stored(int index)
+{
+    return static_cast<uint8_t>(temp_recv_buffer[index]);
+}
+
+uint8_t stored_pair(int pair)
+{
+    return pair_value(stored(2 * pair), stored(2 * pair + 1));
+}
+
+// The crosspoint display shows the output's row: erase its old mark and put the new one.
+void show_take(uint8_t input, uint8_t output)
+{
+    if (screen_active != SCREEN_XPOINT_MAP || output < out_page || output > out_page + PAGE_OUTPUTS - 1)
+        return;
+    int row = output - out_page + GRID_TOP;
+    int x = wherex(), y = wherey();
+    mouse(MOUSE_HIDE);
+    textbackground(BLUE);
+    textcolor(LIGHTGRAY);
+    gotoxy(GRID_LEFT, row);
+    cputs(take_row_dashes);
+    gotoxy(x, y);
+    mouse(MOUSE_SHOW);
+    if (input < in_page || input > in_page + PAGE_INPUTS - 1)
+        return;
+    mouse(MOUSE_HIDE);
+    textbackground(BLUE);
+    textcolor(LIGHTGREEN);
+    gotoxy(take_column(input - in_page), row);
+    cputs("X");
+    mouse(MOUSE_SHOW);
+    gotoxy(x, y);
+}
+
+}  // namespace
+
+void received_take_command()
+{
+    if (temp_buffer_count != TAKE_STORED)
+        return;
+    uint8_t output = static_cast<uint8_t>(((address_1 & 0x0F) << 4) | (address_2 & 0x0F));
+    uint8_t input = stored_pair(0);
+    outputs[output] = input;
+    write_server_take(output);
+    if (tally_active == 1)
+        write_take_tally(input, output);
+    show_take(input, output);
+}
+
+void received_xmap()
+{
+    if (ctl_char != MSG_MAP || temp_buffer_count != MAP_STORED)
+        return;
+    for (int output = 0; output < CHANNELS; output++)
+        outputs[output] = stored_pair(output);
+    write_server_xpoint_file();
+    got_sysinfo = 1;
+    got_mcu_xmap = 1;
+}
+
+// Template numbers are kept as received, even above 63; whoever indexes button_tables with one
+// must range-check it.
+void received_button_tables()
+{
+    if (ctl_char != MSG_BUTTONS || temp_buffer_count != BUTTONS_STORED)
+        return;
+    for (int output = 0; output < CHANNELS; output++)
+        output_button_templates[output] = stored_pair(output);
+    for (int entry = 0; entry < TEMPLATES * BUTTONS; entry++)
+        button_tables[entry] = stored_pair(CHANNELS + entry);
+    write_server_buttons_file();
+    got_sysinfo = 2;
+}
+
+void received_alphas()
+{
+    if (temp_buffer_count != ALPHAS_STORED)
+        return;
+    char (*labels)[ALPHA_SLOT];
+    if (ctl_char == MSG_INPUT_ALPHAS) {
+        labels = input_alphas;
+        got_sysinfo = 3;
+    } else if (ctl_char == MSG_OUTPUT_ALPHAS) {
+        labels = output_alphas;
+        got_sysinfo = 4;
+    } else {
+        return;
+    }
+    // The terminator slot of each label is left as it was.
+    for (int label = 0; label < CHANNELS; label++)
+        memcpy(labels[label], temp_recv_buffer + label * 8, 8);
+    write_server_alpha_file();
+}

@@ -1,0 +1,28 @@
+// Opening the controller line at start-up. A port that cannot be set up ends the program with a
+// line on standard output; there is nothing useful the terminal could do without it.
+#include "link/serial.h"
+
+#include "comlib/com.h"
+#include "platform/process.h"
+#include "shell/dravik7.h"
+
+namespace {
+
+[[noreturn]] void fail(const char* line)
+{
+    pc_printf("%s", line);
+    pc_exit(0);
+}
+
+}  // namespace
+
+void setup_ports()
+{
+    clear_all_buffers();
+    if (init_port(port, static_cast<uint16_t>(baudrate), parity, data_bits, stopbit) != 1)
+        fail("Error on initializing the baud rate,etc\n");
+    if (set_port_bufin(port, port_input_buffer, PORT_INPUT_SIZE) == 0)
+        fail("Error on intializing the port input buffer\n");
+    if (init_handl(port) == 0)
+        fail("Error on intializing the interrupt handlers\n");
+}

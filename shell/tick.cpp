@@ -1,0 +1,123 @@
+// The clock tick and controller heartbeat. Every polling loop calls do_time on every pass; once
+// per second it judges the connection from the poll replies, sends the next map request or poll
+// and, on the screens that show the status line, redraws the clock and CONNECTED on row 25.
+#include "shell/tick.h"
+
+#include <cstring>
+#include <ctime>
+
+#include "comlib/com.h"
+#include "link/wire.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "server/server.h"
+#include "shell/dravik7.h"
+#include "shell/toolkit.h"
+
+namespace {
+
+enum { STATUS_ROW = 25, CLOCK_FIELD = 2, CLOCK_TEXT = 3, CONNECTED_FIELD = 75, PRT_LENGTH = 24 };
+const char clock_blanks[] = "                          ";  // 26
+
+// The clock text only changes when the second does, so a call in the same second as the last
+// tick can skip the rendering, as long as time_string still holds what that tick wrote.
+time_t last_tick_time;
+char last_tick_text[sizeof time_string] = {1};  // never a clock text
+
+bool shows_status_line()
+{
+    return screen_active != SCREEN_BUTTON_EDITOR && screen_active != SCREEN_ALPHA_EDITOR &&
+           screen_active != SCREEN_XPOINT_MAP && screen_active != SCREEN_HELP;
+}
+
+// Two ticks in a row without a poll reply mean the controller has gone.
+void decide_connection()
+{
+    int16_t was = connected;
+    if (got_poll_response != 0) {
+        connected = 1;
+        missed_polls = 0;
+    } else if (++missed_polls > 1) {
+        connected = 0;
+        missed_polls = 0;
+    }
+    if (connected != was)
+        write_server_status_file();
+}
+
+// Map requests until the first map message has been applied, polls from then on.
+void send_heartbeat()
+{
+    if (ok_poll != 1)
+        return;
+    if (got_mcu_xmap == 1) {
+        putc_com(port, MSG_POLL);
+        got_poll_response = 0;
+    } else {
+        putc_com(port, MSG_MAP_REQUEST);
+    }
+}
+
+void draw_clock()
+{
+    int x = wherex(), y = wherey();
+    update_connected_flags();
+    mouse(MOUSE_HIDE);
+    textbackground(LIGHTGRAY);
+    textcolor(BLUE);
+    gotoxy(CLOCK_FIELD, STATUS_ROW);
+    cputs(clock_blanks);
+    gotoxy(CLOCK_TEXT, STATUS_ROW);
+    cputs(prt_str);
+    gotoxy(x, y);
+    mouse(MOUSE_SHOW);
+}
+
+}  // namespace
+
+void do_time()
+{
+    time_t now = pc_time();
+    if (now == last_tick_time && memcmp(last_tick_text, time_string, sizeof time_string) == 0)
+        return;
+    const struct tm* local = localtime(&now);
+    const char* text = local ? asctime(local) : nullptr;
+    if (text == nullptr || strncmp(text, time_string, sizeof time_string) == 0) {
+        last_tick_time = now;
+        memcpy(last_tick_text, time_string, sizeof time_string);
+        return;
+    }
+
+    decide_connection();
+    send_heartbeat();
+
+    memset(time_string, 0, sizeof time_string);
+    strncpy(time_string, text, sizeof time_string - 1);
+    memset(prt_str, 0, sizeof prt_str);
+    strncpy(prt_str, time_string, PRT_LENGTH);
+    last_tick_time = now;
+    memcpy(last_tick_text, time_string, sizeof time_string);
+
+    if (shows_status_line())
+        draw_clock();
+}
+
+void update_connected_flags()
+{
+    if (screen_active == SCREEN_RETRIEVAL)
+        return;
+    mouse(MOUSE_HIDE);
+    textbackground(LIGHTGRAY);
+    if (connected == 1) {
+        textcolor(LIGHTBLUE);
+        gotoxy(CONNECTED_FIELD, STATUS_ROW);
+        cputs("YES");
+    } else if (connected == 0) {
+        textcolor(RED);
+        gotoxy(CONNECTED_FIELD, STATUS_ROW);
+        cputs("   ");
+        gotoxy(CONNECTED_FIELD, STATUS_ROW);
+        cputs("NO");
+    }
+    mouse(MOUSE_SHOW);
+}
