@@ -1,0 +1,109 @@
+// A model of the switcher's controller card, the terminal's peer on the serial line.
+//
+// How it works. Bytes from the terminal go in through receive(); the card reads them with the
+// same framing rules as the terminal (wire.h) and answers at once by queueing bytes, which the
+// caller takes out with pending()/next_byte() at whatever pace its line has. It answers the poll
+// 0xF5 with the poll reply 0xF4; the map request 0xF1 with the map message; the configuration
+// request 0xF2 with the map, button tables, input alpha and output alpha messages in that order.
+// A take is made and reported back in the same 7-byte layout. Label downloads replace the card's
+// labels; a button download replaces its panel buttons and regroups its templates (card_config.h).
+// Bad frames are dropped without a word, as the terminal does.
+//
+// Time is the caller's: every call passes now_ms from one clock (the harness's fake clock, or
+// framesim's steady clock). The first time seen is the card's power-up. advance() lets time act:
+// activity from other panels (random takes, reported like any other) and going quiet.
+//
+// Options: takes_per_second > 0 makes a take every 1000 / takes_per_second ms; quiet_after_ms >= 0
+// makes the card a dead one from then on (it neither answers nor executes anything); drop_rate and
+// corrupt_rate are the chances that an outgoing message is not sent at all, or is sent with one
+// damaged byte that its check byte exposes (frames only: the single-byte poll reply has no check
+// and is only ever dropped). Random choices come from a generator seeded with `seed`, so a run is
+// repeatable.
+//
+// Linux: nothing; the card is pure state. framesim puts it on a pty or a TCP port, the platform's
+// `sim` line puts it straight behind a UART.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "sim/card_config.h"
+#include "sim/wire.h"
+
+namespace sim {
+
+struct ControllerOptions {
+    double takes_per_second = 0;  // activity from other panels (random takes reported)
+    int quiet_after_ms = -1;      // stop answering anything after this long (-1 never)
+    double corrupt_rate = 0;      // fraction of frames sent with a damaged byte
+    double drop_rate = 0;         // fraction of messages not sent at all
+    uint32_t seed = 1;
+};
+
+// What the card has done so far, for tests and framesim's log.
+struct ControllerCounts {
+    int polls = 0, map_requests = 0, config_requests = 0;
+    int takes_received = 0, takes_from_panels = 0;
+    int alpha_downloads = 0, button_downloads = 0;
+    int rejected = 0;            // bytes or frames dropped by the card's reader
+    int ignored = 0;             // well-formed frames of a kind or length the card does not take
+    int sent = 0, dropped = 0, corrupted = 0;  // outgoing messages
+};
+
+class Controller {
+public:
+    explicit Controller(ControllerOptions options = {});
+
+    // A byte from the terminal, at now_ms. Any answer is queued at once.
+    void receive(uint8_t byte, int64_t now_ms);
+    // Time passes: makes the panel takes that are due, notices going quiet.
+    void advance(int64_t now_ms);
+    // True while bytes wait to go to the terminal.
+    bool pending() const { return !out_.empty(); }
+    // Takes the next byte for the terminal. Precondition: pending().
+    uint8_t next_byte();
+    // Milliseconds from now_ms until advance() has something to do: -1 nothing planned, 0 due now.
+    int ms_until_event(int64_t now_ms) const;
+    // Drops every byte waiting for the terminal (a line with no one listening). Result: how many.
+    size_t discard_pending();
+
+    // Inspection.
+    uint8_t route(int output) const { return config_.routes[output & 0xFF]; }
+    std::string input_label(int input) const;    // 8 characters as stored
+    std::string output_label(int output) const;  // 8 characters as stored
+    const CardConfig& config() const { return config_; }
+    const ControllerCounts& counts() const { return counts_; }
+    bool quiet() const { return quiet_; }
+
+    // Called with one line of text for each thing the card does (framesim --verbose).
+    void set_log(std::function<void(const std::string&)> log) { log_ = std::move(log); }
+
+private:
+    void start_clock(int64_t now_ms);
+    void check_quiet(int64_t now_ms);
+    void handle_frame(const Frame& frame);
+    void make_take(uint8_t output, uint8_t input, bool from_panel);
+    void send(std::vector<uint8_t> message);
+    void send_map();
+    void send_button_tables();
+    void send_alphas(uint8_t control);
+    bool chance(double rate);
+    void log(const std::string& text) const;
+
+    ControllerOptions options_;
+    CardConfig config_;
+    FrameReader reader_;
+    std::deque<uint8_t> out_;
+    ControllerCounts counts_;
+    std::mt19937 random_;
+    std::function<void(const std::string&)> log_;
+    bool started_ = false;
+    bool quiet_ = false;
+    int64_t start_ms_ = 0;
+    int64_t next_panel_take_ms_ = 0;
+};
+
+}  // namespace sim
