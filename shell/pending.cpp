@@ -19,7 +19,3 @@ int write_server_status_file() { return 0; }
 int write_server_inhibit_file() { return 0; }
 void read_workstation_files() {}
 void delete_server_files() {}
-// xpoint/
-void crosspoint_map() {}
-void send_take(int, int) {}
-void write_take_tally(uint8_t, uint8_t) {}

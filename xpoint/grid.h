@@ -1,0 +1,20 @@
+// Geometry of the crosspoint grid shared by the drawing, the keys and the mouse: where inputs and
+// outputs sit on the screen, and the page limits.
+#pragma once
+
+enum {
+    GRID_FIRST_COLUMN = 14,   // input offset 0
+    GRID_LAST_COLUMN = 78,    // input offset 59
+    GRID_FIRST_ROW = 7,       // output out_page
+    GRID_LAST_ROW = 22,       // output out_page + 15
+    INPUTS_PER_PAGE = 60,
+    OUTPUTS_PER_PAGE = 16,
+    LAST_INPUT_PAGE = 240,    // shows only inputs 240 to 255
+    LAST_OUTPUT_PAGE = 240,
+    LAST_PAGE_LAST_COLUMN = 30
+};
+
+// Rightmost column holding an input on the current input page.
+int last_input_column();
+// 1 when input offset d exists on the current input page (0-59, and 0-15 on the last page).
+int input_offset_shown(int d);

@@ -1,0 +1,42 @@
+// Takes and the tally log. A take only asks the controller; the map, the screen and the log change
+// when the controller reports the take back, whoever asked for it.
+#include <cstdio>
+
+#include "comlib/com.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
+#include "shell/dravik7.h"
+#include "shell/toolkit.h"
+#include "xpoint/xpoint.h"
+
+void send_take(int output, int input)
+{
+    const uint8_t message[7] = {
+        0xFE,
+        static_cast<uint8_t>(output >> 4),
+        static_cast<uint8_t>(output & 0x0F),
+        static_cast<uint8_t>(input & 0x7F),
+        static_cast<uint8_t>(input >> 7),
+        static_cast<uint8_t>(input & 0x7F),
+        0xFF,
+    };
+    for (uint8_t byte : message) putc_com(port, byte);
+}
+
+void write_take_tally(uint8_t input, uint8_t output)
+{
+    if (tally_active == 0) return;
+    // Opened and closed for every line, so the log can be read or moved between takes.
+    FILE* tally = pc_fopen("tally.dat", "a+b");
+    if (tally == nullptr) {
+        mouse(MOUSE_HIDE);
+        cputs("Error Opening TALLY.DAT file. Hit Any Key To Continue");
+        mouse(MOUSE_SHOW);
+        bioskey(0);
+        return;
+    }
+    std::fprintf(tally, "%s  TAKE - %.8s [In %03d] To %.8s [Out %03d]\r\n", prt_str,
+                 input_alphas[input], input + 1, output_alphas[output], output + 1);
+    std::fclose(tally);
+}
