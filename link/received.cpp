@@ -16,12 +16,6 @@ namespace {
 const char take_row_dashes[] = "--------- ---------- ---------- ---------- ---------- -----------";
 enum { GRID_LEFT = 14, GRID_TOP = 7, PAGE_OUTPUTS = 16, PAGE_INPUTS = 60 };
 
-// Column of input offset d on the grid: one separator after every ten inputs but the first nine.
-int take_column(int d)
-{
-    return GRID_LEFT + d + (d >= 9) + (d >= 19) + (d >= 29) + (d >= 39) + (d >= 49);
-}
-
 uint8_t stored(int index)
 {
     return static_cast<uint8_t>(temp_recv_buffer[index]);
@@ -51,7 +45,7 @@ void show_take(uint8_t input, uint8_t output)
     mouse(MOUSE_HIDE);
     textbackground(BLUE);
     textcolor(LIGHTGREEN);
-    gotoxy(take_column(input - in_page), row);
+    gotoxy(xpoint_column(input - in_page), row);
     cputs("X");
     mouse(MOUSE_SHOW);
     gotoxy(x, y);
