@@ -1,0 +1,101 @@
+// Start-up and the main loop: the image is put into its start-up state, the options are read,
+// the port is opened, a configuration is fetched or recalled, and then the main menu's keys and
+// clicks are dispatched for as long as the program runs.
+#include "shell/dravik7.h"
+
+#include <cstring>
+
+#include "alphas/edalphas.h"
+#include "comlib/com.h"
+#include "link/serial.h"
+#include "platform/keyboard.h"
+#include "platform/process.h"
+#include "server/server.h"
+#include "shell/exitfile.h"
+#include "shell/menu.h"
+#include "shell/retrieve.h"
+#include "shell/tick.h"
+#include "shell/toolkit.h"
+
+namespace {
+
+enum { MAP_REQUEST = 0xF1 };
+
+// Keys of the main menu besides the digits "1" to "8", which run their item at once.
+struct key_action {
+    int key;
+    void (*action)();
+};
+const key_action main_keys[] = {
+    {KEY_ENTER, [] { run_menu_item(menu); }},
+    {KEY_UP, [] { up_menu(&menu); }},
+    {KEY_DOWN, [] { down_menu(&menu); }},
+};
+
+void dispatch_main_key(int key)
+{
+    if (key >= '1' && key <= '8') {
+        run_menu_item(key - '0');
+        return;
+    }
+    for (const key_action& k : main_keys)
+        if (k.key == key)
+            k.action();
+}
+
+void clear_image()
+{
+    memset(dial_string, 0, sizeof dial_string);
+    memset(outputs, 0, sizeof outputs);
+    memset(output_button_templates, 0, sizeof output_button_templates);
+    for (int t = 0; t < TEMPLATES; ++t)
+        for (int b = 0; b < BUTTONS; ++b)
+            button_tables[t * BUTTONS + b] = uint8_t(b);
+    memset(input_chan_notes, 0, sizeof input_chan_notes);
+    memset(output_chan_notes, 0, sizeof output_chan_notes);
+}
+
+}  // namespace
+
+void init_variables(int argc, char** argv)
+{
+    // A hang-up or a terminate runs the normal shutdown, so the configuration is kept.
+    pc_set_shutdown_handler(quit);
+    clear_image();
+    setup_default_alphas();
+    sort_inalphas();
+    sort_outalphas();
+    // The clock follows the machine's local time; tzstr is not put into the environment.
+    setmouse_TEXT();
+    handle_cmdlarg(argc, argv);
+    setup_ports();
+    if (fetch_system_info == 1) {
+        retrieve_system_config();
+    } else {
+        putc_com(port, MAP_REQUEST);
+        if (run_wakeup == 1)
+            wake_up();
+    }
+}
+
+int dravik7_main(int argc, char** argv)
+{
+    init_variables(argc, argv);
+    write_server_xpoint_file();
+    write_server_alpha_file();
+    write_server_inhibit_file();
+    write_server_buttons_file();
+    write_server_status_file();
+    menu_screen();
+    while (loop != 0) {
+        do_time();
+        check_rcvd_data();
+        read_workstation_files();
+        m1 = m2 = m3 = m4 = 0;
+        if (mouse(MOUSE_STATE) & 1)
+            do_mouse_main();
+        if (kbhit())
+            dispatch_main_key(read_key() & 0xFF);
+    }
+    return 0;
+}

@@ -1,0 +1,183 @@
+// The exit file "SYSCLOSE.INF" carries the operator's labels, pushbutton tables, template
+// assignments and channel notes from one run to the next. quit is the only normal way out.
+#include "shell/exitfile.h"
+
+#include <cstring>
+
+#include "alphas/edalphas.h"
+#include "comlib/com.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
+#include "platform/process.h"
+#include "server/server.h"
+#include "shell/dravik7.h"
+
+namespace {
+
+const char* const exit_file = "SYSCLOSE.INF";
+// Written first and renamed over the exit file, so a failed write never leaves it truncated.
+const char* const exit_file_temp = "SYSCLOSE.TMP";
+
+const char* const box_top =
+    "         \xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF\n\r";
+const char* const box_bottom =
+    "         \xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9\n\r";
+
+const char* const read_error_lines[] = {
+    "\n\r\n\r\n\r",
+    box_top,
+    "         \xB3 ERROR READING EXIT FILE: PREVIOUS CONFIGURATION NOT LOADED \xB3\n\r",
+    "         \xB3          \xAE\xAE Hit Any Key To Start With Defaults \xAF\xAF          \xB3\n\r",
+    box_bottom,
+};
+const char* const write_error_lines[] = {
+    "\n\r\n\r\n\r",
+    box_top,
+    "         \xB3 ERROR WRITING EXIT FILE: CURRENT CONFIGURATION NOT SAVED   \xB3\n\r",
+    "         \xB3              \xAE\xAE Hit Any Key To Exit To DOS \xAF\xAF              \xB3\n\r",
+    box_bottom,
+};
+
+// Clears the screen, writes the box in the colours then current and waits for a key.
+void show_error_box(const char* const (&lines)[5])
+{
+    clrscr();
+    for (const char* text : lines)
+        cputs(text);
+    bioskey(0);
+}
+
+// Reads count bytes one at a time into table; false at the end of the file.
+bool read_bytes(FILE* file, uint8_t* table, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        int ch = fgetc(file);
+        if (ch == EOF)
+            return false;
+        table[i] = uint8_t(ch);
+    }
+    return true;
+}
+
+bool read_labels(FILE* file, char (*alphas)[ALPHA_SLOT])
+{
+    for (int k = 0; k < CHANNELS; ++k) {
+        int count = read_alpha_record(file, alphas[k]);
+        alphas[k][ALPHA_SLOT - 1] = 0;
+        if (count == 0)
+            return false;
+    }
+    return true;
+}
+
+bool read_notes(FILE* file, char (*notes)[NOTE_SLOT])
+{
+    for (int k = 0; k < CHANNELS; ++k) {
+        bool whole = read_bytes(file, reinterpret_cast<uint8_t*>(notes[k]), NOTE_SLOT);
+        notes[k][NOTE_SLOT - 1] = 0;
+        if (!whole)
+            return false;
+    }
+    return true;
+}
+
+// Every label takes exactly 8 bytes, so a short label cannot shift the fields after it; the
+// bytes after its terminator are zeros, which read back as the same label.
+bool write_labels(FILE* file, const char (*alphas)[ALPHA_SLOT])
+{
+    for (int k = 0; k < CHANNELS; ++k) {
+        char record[ALPHA_SLOT - 1] = {};
+        for (size_t i = 0; i < sizeof record && alphas[k][i] != 0; ++i)
+            record[i] = alphas[k][i];
+        if (fwrite(record, 1, sizeof record, file) != sizeof record)
+            return false;
+    }
+    return true;
+}
+
+bool write_block(FILE* file, const void* data, size_t size)
+{
+    return fwrite(data, 1, size, file) == size;
+}
+
+// Writes the image to the temporary file and renames it over the exit file. Result true when
+// the new exit file is in place; on failure the old one is left as it was.
+bool replace_exit_file()
+{
+    FILE* file = pc_fopen(exit_file_temp, "wb");
+    if (file == nullptr)
+        return false;
+    bool ok = write_system_image(file) == 1;
+    ok = fflush(file) == 0 && ok;
+    ok = fclose(file) == 0 && ok;
+    if (ok && pc_rename(exit_file_temp, exit_file) == 0)
+        return true;
+    pc_remove(exit_file_temp);
+    return false;
+}
+
+}  // namespace
+
+void read_system_image(FILE* file)
+{
+    if (!read_labels(file, input_alphas) || !read_labels(file, output_alphas) ||
+        !read_bytes(file, button_tables, TEMPLATES * BUTTONS))
+        return;
+    bool whole = read_bytes(file, output_button_templates, CHANNELS);
+    // A template out of range would index past the button tables: use the default one.
+    for (uint8_t& t : output_button_templates)
+        if (t >= TEMPLATES)
+            t = 0;
+    if (whole && read_notes(file, input_chan_notes))
+        read_notes(file, output_chan_notes);
+}
+
+int write_system_image(FILE* file)
+{
+    bool ok = write_labels(file, input_alphas) && write_labels(file, output_alphas) &&
+              write_block(file, button_tables, sizeof button_tables) &&
+              write_block(file, output_button_templates, sizeof output_button_templates) &&
+              write_block(file, input_chan_notes, sizeof input_chan_notes) &&
+              write_block(file, output_chan_notes, sizeof output_chan_notes);
+    return ok ? 1 : 0;
+}
+
+void wake_up()
+{
+    FILE* file = pc_fopen(exit_file, "rb");
+    if (file == nullptr) {
+        show_error_box(read_error_lines);
+        return;
+    }
+    read_system_image(file);
+    fclose(file);
+    if (run_server == 1) {
+        sort_inalphas();
+        sort_outalphas();
+    }
+}
+
+void quit()
+{
+    reset_port(port);
+    textbackground(BLACK);
+    textcolor(LIGHTGRAY);
+    clrscr();
+    if (exit_save == 0)
+        pc_exit(0);
+    if (!replace_exit_file()) {
+        textbackground(BLACK);
+        textcolor(LIGHTGRAY);
+        show_error_box(write_error_lines);
+        pc_exit(0);
+    }
+    if (run_server == 1)
+        delete_server_files();
+    setcursortype(CURSOR_UNDERLINE);
+    pc_exit(0);
+}
