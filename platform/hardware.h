@@ -14,3 +14,9 @@ void hardware_poll();
 void hardware_wait_set(std::vector<int>& fds, int& timeout_ms);
 
 }  // namespace pc
+
+namespace pc {
+// Back to power-on: no lines, UARTs and PIC reset, vectors cleared, interrupts enabled; the
+// ports' settings are read again at the next touch. Tests call it between runs.
+void reset_hardware();
+}  // namespace pc

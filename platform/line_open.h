@@ -1,0 +1,17 @@
+// Opening the line that a COM port's setting names. DRAVIK7_COMn (n = 1..4) holds a device path
+// (a tty, a USB serial adapter, a pty), tcp:HOST:PORT (a serial device server), sim (the built-in
+// frame) or sim-modem (the built-in frame behind a Hayes modem); unset, COMn is /dev/ttyS<n-1>.
+// The I/O bus opens a port's line the first time the program touches that port's UART, unless a
+// test has attached one (or none) with attach_line.
+#pragma once
+#include <memory>
+
+#include "platform/line.h"
+
+namespace pc {
+
+// The line for COMn as its setting says, or nullptr when it cannot be opened; then a diagnostic
+// names the device and the setting to change (no UART answers at that address).
+std::unique_ptr<Line> open_configured_line(int com);
+
+}  // namespace pc
