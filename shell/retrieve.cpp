@@ -1,0 +1,101 @@
+// Fetching the frame's configuration: one configuration request, then the PLEASE WAIT box that
+// names each answer as the receive parser applies it, until the output labels are in or the
+// operator gives up with ESC.
+#include "shell/retrieve.h"
+
+#include "comlib/com.h"
+#include "link/serial.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "server/server.h"
+#include "shell/dravik7.h"
+#include "shell/progress_box.h"
+#include "shell/tick.h"
+#include "shell/toolkit.h"
+
+namespace {
+
+const uint8_t CONFIGURATION_REQUEST = 0xF2;
+
+// got_sysinfo as the receive parser and the abandon leave it.
+enum { SYSINFO_NONE = 0, SYSINFO_OUTPUT_ALPHAS = 4, SYSINFO_ABANDONED = 5 };
+
+const screen_text WAIT_TEXTS[] = {
+    {45, 20, WHITE, BROWN, "PLEASE WAIT"},
+    {71, 20, WHITE, BROWN, "ESC"},
+    {42, 21, WHITE, BROWN, "Retrieving Current Information"},
+    {42, 22, WHITE, BROWN, "From System:               "},
+};
+
+const char ERROR_TOP[] =
+    "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD[                 ]\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB";
+
+const screen_text ERROR_TEXTS[] = {
+    {53, 20, WHITE, BROWN, "SYSTEM ERROR"},
+    {42, 21, WHITE, BROWN, "Did Not Receive Complete System"},
+    {42, 22, WHITE, BROWN, "Information From Controller Card"},
+};
+
+// Stage names by got_sysinfo 1 to 4.
+const char* const STAGES[] = {"Xpoint Map", "Button Tables", "Input Alphas", "Output Alphas"};
+const int STAGE_X = 55, STAGE_Y = 22;
+
+const unsigned LAST_STAGE_PAUSE_MS = 500;
+const unsigned ERROR_PAUSE_MS = 1000;
+
+void show_stage(int sysinfo)
+{
+    put_text_at(STAGE_X, STAGE_Y, LIGHTGREEN, BROWN, "              ");
+    put_text_at(STAGE_X, STAGE_Y, LIGHTGREEN, BROWN, STAGES[sysinfo - 1]);
+}
+
+// One pass of the wait: the pumps, then the "ESC" label and the keyboard.
+void wait_pass()
+{
+    do_time();
+    check_rcvd_data();
+    read_workstation_files();
+    left_button_down();
+    if (on_progress_box_esc()) {
+        wait_for_release();
+        got_sysinfo = SYSINFO_ABANDONED;
+    }
+    if (kbhit() && (read_key() & 0xFF) == KEY_ESC)
+        got_sysinfo = SYSINFO_ABANDONED;
+    if (got_sysinfo > SYSINFO_NONE && got_sysinfo < SYSINFO_OUTPUT_ALPHAS) {
+        show_stage(got_sysinfo);
+        got_sysinfo = SYSINFO_NONE;
+    }
+}
+
+}  // namespace
+
+void retrieve_system_config()
+{
+    int cursor_x = wherex(), cursor_y = wherey();
+    putc_com(port, CONFIGURATION_REQUEST);
+    screen_active = SCREEN_RETRIEVAL;
+    open_progress_box();
+    draw_texts(WAIT_TEXTS, sizeof WAIT_TEXTS / sizeof WAIT_TEXTS[0]);
+
+    got_sysinfo = SYSINFO_NONE;
+
+    do
+        wait_pass();
+    while (got_sysinfo < SYSINFO_OUTPUT_ALPHAS);
+
+    if (got_sysinfo == SYSINFO_OUTPUT_ALPHAS) {
+        show_stage(got_sysinfo);
+        delay(LAST_STAGE_PAUSE_MS);
+    } else {
+        mouse(MOUSE_HIDE);
+        draw_progress_frame(ERROR_TOP);
+        draw_texts(ERROR_TEXTS, sizeof ERROR_TEXTS / sizeof ERROR_TEXTS[0]);
+        mouse(MOUSE_SHOW);
+        delay(ERROR_PAUSE_MS);
+    }
+    close_progress_box();
+    gotoxy(cursor_x, cursor_y);
+    screen_active = SCREEN_MAIN_MENU;
+}
