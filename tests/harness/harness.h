@@ -6,18 +6,27 @@
 // for input (a key test or read, a mouse state read): that poll is a "pass". An action step
 // (key, mouse) takes effect at once; the steps after it wait until the program has consumed it
 // (the key read; the mouse state read) and then polled once more, so a check placed after a key
-// sees the screen that the key produced. passes(n) lets the program run n more polls. When the
-// script is used up and the program polls again, the run ends and run() returns STILL_RUNNING.
-// An exit (pc_exit) ends the run with its code.
+// sees the screen that the key produced. advance and line_in take effect at once and the steps
+// after them run from the next poll, so the program has had a pass with the new time or bytes.
+// passes(n) lets the program run n more polls. When the script is used up and the program polls
+// again, the run ends and run() returns STILL_RUNNING. An exit (pc_exit) ends the run with its
+// code. A check or wait that the run never reached (the program ended first) fails the test, and
+// so does a program that keeps polling without taking the key or mouse state it was given.
+// Every failure prints the screen.
 //
 // Each Session works in a fresh temporary directory holding data/dfltalph.inf and the help files,
 // resets the system image to its load-time defaults, sets the fake clock to 2026-12-22 10:00:00
-// UTC (tests run with TZ=UTC) and attaches a scripted line to COM2 that records every byte the
-// program sends and delivers the bytes that line_in queues.
+// UTC (the session sets TZ=UTC) and attaches a scripted line to COM2 that records every byte the
+// program sends and delivers the bytes that line_in queues; COM1, COM3 and COM4 have no line (no
+// UART answers there), so no real device is ever opened. The printer (DRAVIK7_PRN) is a file in
+// the working directory.
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <source_location>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace harness {
@@ -28,6 +37,16 @@ struct Cell {
     uint8_t ch;  // code page 437
     uint8_t fg;  // 0-15
     uint8_t bg;  // 0-7
+};
+
+// How the program has set up the scripted line (through the UART).
+struct LineSettings {
+    unsigned baud = 0;
+    int data_bits = 0;
+    char parity = 0;
+    int stop_bits = 0;
+    bool dtr = false;
+    bool rts = false;
 };
 
 class Session {
@@ -55,13 +74,26 @@ public:
     Session& mouse_pixels(int x, int y, bool left_down); // exact pixel position
     Session& advance(unsigned ms);            // the fake clock moves on
     Session& line_in(const std::vector<uint8_t>& bytes);  // the controller sends these
-    Session& check(std::function<void(Session&)> fn);     // runs at the pass where reached
+    Session& check(std::function<void(Session&)> fn,      // runs at the pass where reached
+                   std::source_location where = std::source_location::current());
     Session& passes(int n);                   // let the program poll n more times
     // Runs passes until cond() holds (checked at each poll); fails the test after max_passes.
-    Session& until(std::function<bool()> cond, int max_passes = 10000);
+    Session& until(std::function<bool()> cond, int max_passes = 10000,
+                   std::source_location where = std::source_location::current());
+    // Checks in short: the text at (col, row); the colours of len cells from (col, row).
+    Session& expect_text(int col, int row, const std::string& expected,
+                         std::source_location where = std::source_location::current());
+    Session& expect_colours(int col, int row, int len, int fg, int bg,
+                            std::source_location where = std::source_location::current());
+    // Waits (as until) for the text to appear anywhere on the screen.
+    Session& until_text(const std::string& text, int max_passes = 10000,
+                        std::source_location where = std::source_location::current());
 
     // Runs the whole program (dravik7_main with "dravik7" and args) until it exits or the script
-    // ends. Result: the exit code, or STILL_RUNNING.
+    // ends. Result: the exit code, or STILL_RUNNING. Each run starts as a fresh process: system
+    // image, console and hardware back to power-on; the files of the working directory, the fake
+    // clock and the far side of the scripted line are kept, so a second run sees what the first
+    // one left (its exit file, say).
     int run(const std::vector<std::string>& args = {});
     // Runs one routine of the terminal (a screen, a box) under the same script; the result is
     // STILL_RUNNING when the routine returned or the script ended, else the exit code.
@@ -73,18 +105,40 @@ public:
     std::string text(int col, int row, int len) const;
     std::string row_text(int row) const;      // the whole row, 80 cells
     std::string screen_dump() const;          // 25 rows of text, for failure messages
+    // Where the text first appears on the screen (read row by row); {0, 0} when it does not.
+    std::pair<int, int> find_text(const std::string& text) const;
+    bool screen_contains(const std::string& text) const;
+    // Every cell of the row segment has these colours.
+    bool colours_are(int col, int row, int len, int fg, int bg) const;
     int cursor_x() const;                      // absolute column
     int cursor_y() const;                      // absolute row
     bool pointer_visible() const;
+    int pointer_column() const;                // the cell under the mouse pointer
+    int pointer_row() const;
     // What the program wrote to standard output (pc_printf).
     std::string stdout_text() const;
 
     // The scripted line on COM2.
     std::vector<uint8_t> line_out() const;     // every byte the program has sent so far
     void clear_line_out();
+    LineSettings line_settings() const;
+    // CTS, DSR, RI, DCD as pc::line_modem_status bits (CTS, DSR and DCD at first).
+    void set_modem_status(uint8_t bits);
+    // Bytes queued by line_in that the program has not taken yet.
+    size_t line_in_pending() const;
+
+    // What the program sent to the printer (DRAVIK7_PRN is a file in the working directory).
+    std::string printer_text() const;
 
     // Passes (input polls) the program has made so far in this run.
     long passes_run() const;
+
+    struct State;
+
+private:
+    void power_on();
+    int run_guarded(const std::function<int()>& body);
+    std::unique_ptr<State> state_;
 };
 
 // Expects the UTF-8 text at (col, row); on failure prints the screen.
@@ -94,7 +148,10 @@ public:
 
 // Number of characters (code points) of a UTF-8 text.
 int utf8_length(const std::string& text);
-// The code page 437 byte for a UTF-8 character, and back.
+// The UTF-8 text of a code page 437 byte (0 shows as a space), and the code page 437 bytes of a
+// UTF-8 text ('?' for a character the code page lacks).
 std::string cp437_to_utf8(uint8_t ch);
+std::string utf8_to_cp437(const std::string& text);
+std::vector<char32_t> utf8_code_points(const std::string& text);
 
 }  // namespace harness

@@ -1,0 +1,35 @@
+#include "harness/scripted_line.h"
+
+namespace harness {
+
+void ScriptedLine::set_format(unsigned baud, int data_bits, char parity, int stop_bits)
+{
+    LineSettings& s = state_->settings;
+    s.baud = baud;
+    s.data_bits = data_bits;
+    s.parity = parity;
+    s.stop_bits = stop_bits;
+}
+
+void ScriptedLine::set_modem_control(bool dtr, bool rts)
+{
+    state_->settings.dtr = dtr;
+    state_->settings.rts = rts;
+}
+
+bool ScriptedLine::send(uint8_t byte)
+{
+    state_->sent.push_back(byte);
+    return true;
+}
+
+bool ScriptedLine::receive(uint8_t* byte, uint8_t* errors)
+{
+    if (state_->to_receive.empty()) return false;
+    *byte = state_->to_receive.front();
+    *errors = 0;
+    state_->to_receive.pop_front();
+    return true;
+}
+
+}  // namespace harness

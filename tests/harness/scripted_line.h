@@ -1,0 +1,37 @@
+// The serial line a test drives: everything the program sends is recorded, and the bytes a
+// script queues are there to receive at once. The state lives apart from the Line object so that
+// the session can still read it after the platform has dropped the line.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "harness/harness.h"
+#include "platform/line.h"
+
+namespace harness {
+
+struct LineState {
+    std::vector<uint8_t> sent;
+    std::deque<uint8_t> to_receive;
+    LineSettings settings;
+    uint8_t modem_status = pc::LINE_CTS | pc::LINE_DSR | pc::LINE_DCD;
+};
+
+class ScriptedLine : public pc::Line {
+public:
+    explicit ScriptedLine(std::shared_ptr<LineState> state) : state_(std::move(state)) {}
+
+    void set_format(unsigned baud, int data_bits, char parity, int stop_bits) override;
+    void set_modem_control(bool dtr, bool rts) override;
+    uint8_t modem_status() override { return state_->modem_status; }
+    bool send(uint8_t byte) override;
+    bool receive(uint8_t* byte, uint8_t* errors) override;
+    int next_event_ms() override { return state_->to_receive.empty() ? -1 : 0; }
+
+private:
+    std::shared_ptr<LineState> state_;
+};
+
+}  // namespace harness

@@ -1,0 +1,37 @@
+#include "harness/work_dir.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+#include <system_error>
+
+namespace harness {
+
+namespace fs = std::filesystem;
+
+WorkDir::WorkDir()
+{
+    std::string pattern = (fs::temp_directory_path() / "dravik7-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::system_error(errno, std::generic_category(), "mkdtemp");
+    path_ = pattern;
+
+    // dfltalph.inf and the help files, whichever exist.
+    std::error_code ec;
+    for (const fs::directory_entry& entry :
+         fs::directory_iterator(fs::path(DRAVIK7_SOURCE_DIR) / "data", ec))
+        if (entry.is_regular_file()) fs::copy_file(entry.path(), path_ / entry.path().filename());
+
+    previous_ = fs::current_path();
+    fs::current_path(path_);
+}
+
+WorkDir::~WorkDir()
+{
+    std::error_code ec;
+    fs::current_path(previous_, ec);
+    fs::remove_all(path_, ec);
+    if (ec) ADD_FAILURE() << "cannot remove " << path_ << ": " << ec.message();
+}
+
+}  // namespace harness
