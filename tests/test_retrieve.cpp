@@ -1,0 +1,302 @@
+// Fetching the frame's configuration: the PLEASE WAIT box, its stages as the four answers are
+// applied, the half-second on the last one, and the operator's abandon with the SYSTEM ERROR box.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "harness/fake_clock.h"
+#include "harness/harness.h"
+#include "platform/backend.h"
+#include "shell/dravik7.h"
+#include "shell/menu.h"
+#include "shell/retrieve.h"
+#include "sim/wire.h"
+
+namespace {
+
+using harness::Session;
+
+enum { BROWN = 6, LIGHTGRAY = 7, DARKGRAY = 8, LIGHTGREEN = 10, WHITE = 15 };
+const uint8_t CONFIG_REQUEST = 0xF2;
+
+// The frame's answers, with contents no start-up default has.
+std::vector<uint8_t> map_message()
+{
+    sim::FrameWriter w(sim::MAP_MESSAGE);
+    for (int output = 0; output < 256; output++)
+        w.pair(uint8_t(255 - output));
+    return w.finish();
+}
+
+std::vector<uint8_t> button_tables_message()
+{
+    sim::FrameWriter w(sim::BUTTONS);
+    for (int output = 0; output < 256; output++)
+        w.pair(uint8_t(output % 64));
+    for (int entry = 0; entry < 64 * 64; entry++)
+        w.pair(uint8_t(200));
+    return w.finish();
+}
+
+std::vector<uint8_t> alpha_message(uint8_t control, char fill)
+{
+    sim::FrameWriter w(control);
+    for (int k = 0; k < 256 * 8; k++)
+        w.character(uint8_t(fill));
+    return w.finish();
+}
+
+int count_of(const std::vector<uint8_t>& bytes, uint8_t value)
+{
+    int n = 0;
+    for (uint8_t b : bytes)
+        n += b == value;
+    return n;
+}
+
+std::string repeated(const std::string& piece, int count)
+{
+    std::string text;
+    for (int k = 0; k < count; k++)
+        text += piece;
+    return text;
+}
+
+// The menu under the box, so that its restore shows; and the retrieval itself.
+struct Under {
+    std::vector<std::string> rows;  // rows 20 to 25 before the box
+    int cursor_x = 0, cursor_y = 0;
+};
+
+std::function<void()> retrieval_over_menu(Session& s, Under* under)
+{
+    return [&s, under] {
+        menu_screen();
+        for (int row = 20; row <= 25; row++)
+            under->rows.push_back(s.row_text(row));
+        under->cursor_x = s.cursor_x();
+        under->cursor_y = s.cursor_y();
+        retrieve_system_config();
+    };
+}
+
+void expect_restored(const Session& s, const Under& under)
+{
+    for (int row = 20; row <= 25; row++)
+        EXPECT_EQ(s.row_text(row), under.rows[row - 20]) << "row " << row << "\n" << s.screen_dump();
+    EXPECT_EQ(s.cursor_x(), under.cursor_x);
+    EXPECT_EQ(s.cursor_y(), under.cursor_y);
+    EXPECT_EQ(screen_active, SCREEN_MAIN_MENU);
+}
+
+void expect_wait_box(Session& s)
+{
+    EXPECT_SCREEN_TEXT(s, 40, 20, "╔══[ PLEASE WAIT ]════════════[ESC]═╗");
+    EXPECT_SCREEN_TEXT(s, 40, 21, "║ Retrieving Current Information    ║▒▒");
+    EXPECT_SCREEN_TEXT(s, 40, 22, "║ From System:                      ║▒▒");
+    EXPECT_SCREEN_TEXT(s, 40, 23, "╚═══════════════════════════════════╝▒▒");
+    EXPECT_SCREEN_TEXT(s, 42, 24, repeated("▒", 37));
+    EXPECT_TRUE(s.colours_are(40, 20, 5, LIGHTGRAY, BROWN));
+    EXPECT_TRUE(s.colours_are(45, 20, 11, WHITE, BROWN));
+    EXPECT_TRUE(s.colours_are(71, 20, 3, WHITE, BROWN));
+    EXPECT_TRUE(s.colours_are(42, 21, 30, WHITE, BROWN));
+    EXPECT_TRUE(s.colours_are(77, 21, 2, DARKGRAY, LIGHTGRAY));
+    EXPECT_TRUE(s.colours_are(42, 24, 37, DARKGRAY, LIGHTGRAY));
+    EXPECT_EQ(screen_active, SCREEN_RETRIEVAL);
+}
+
+void expect_error_box(Session& s)
+{
+    EXPECT_SCREEN_TEXT(s, 40, 20, "╔════════[ SYSTEM ERROR    ]════════╗");
+    EXPECT_SCREEN_TEXT(s, 40, 21, "║ Did Not Receive Complete System   ║▒▒");
+    EXPECT_SCREEN_TEXT(s, 40, 22, "║ Information From Controller Card  ║▒▒");
+    EXPECT_TRUE(s.colours_are(53, 20, 12, WHITE, BROWN));
+    EXPECT_TRUE(s.colours_are(42, 22, 32, WHITE, BROWN));
+}
+
+// The stage field: 14 cells from (55, 22).
+std::string stage(const Session& s)
+{
+    return s.text(55, 22, 14);
+}
+
+TEST(Retrieval, FourAnswersShowTheirStagesThenCloseAfterHalfASecond)
+{
+    harness::FakeClock clock;
+    Session s;
+    pc::set_clock_source(&clock);
+    Under under;
+    int64_t last_stage_at = 0;
+    s.check([](Session& s) {
+         expect_wait_box(s);
+         EXPECT_EQ(s.line_out().at(0), CONFIG_REQUEST);
+     })
+        .line_in(map_message())
+        .until([&] { return stage(s) == "Xpoint Map    "; })
+        .check([](Session& s) { EXPECT_TRUE(s.colours_are(55, 22, 14, LIGHTGREEN, BROWN)); })
+        .line_in(button_tables_message())
+        .until([&] { return stage(s) == "Button Tables "; })
+        .line_in(alpha_message(sim::INPUT_ALPHAS, 'I'))
+        .until([&] { return stage(s) == "Input Alphas  "; })
+        .passes(20)
+        .check([](Session& s) {
+            EXPECT_EQ(s.text(40, 20, 16), "╔══[ PLEASE WAIT") << "the box waits for the output labels";
+        })
+        .line_in(alpha_message(sim::OUTPUT_ALPHAS, 'O'))
+        .until([&] { return stage(s) == "Output Alphas "; })
+        .check([&](Session&) { last_stage_at = clock.now_ms(); });
+    EXPECT_EQ(s.run_function(retrieval_over_menu(s, &under)), harness::STILL_RUNNING);
+
+    EXPECT_EQ(clock.now_ms() - last_stage_at, 500);
+    expect_restored(s, under);
+    EXPECT_EQ(count_of(s.line_out(), CONFIG_REQUEST), 1);
+    // Every answer stays applied.
+    EXPECT_EQ(outputs[0], 255);
+    EXPECT_EQ(outputs[255], 0);
+    EXPECT_EQ(output_button_templates[65], 1);
+    EXPECT_EQ(button_tables[4095], 200);
+    EXPECT_STREQ(input_alphas[17], "IIIIIIII");
+    EXPECT_STREQ(output_alphas[200], "OOOOOOOO");
+}
+
+TEST(Retrieval, OutputLabelsAloneEndTheWaitNormally)
+{
+    Session s;
+    Under under;
+    s.passes(2)
+        .line_in(alpha_message(sim::OUTPUT_ALPHAS, 'O'))
+        .until([&] { return stage(s) == "Output Alphas "; })
+        .check([](Session& s) { EXPECT_FALSE(s.screen_contains("SYSTEM ERROR")); });
+    EXPECT_EQ(s.run_function(retrieval_over_menu(s, &under)), harness::STILL_RUNNING);
+    expect_restored(s, under);
+}
+
+TEST(Retrieval, AbandonShowsSystemErrorForASecondAndKeepsWhatArrived)
+{
+    struct Case {
+        const char* what;
+        bool map_and_buttons_first;
+        bool by_click;  // on the "ESC" label, else the ESC key
+    } cases[] = {
+        {"ESC before any answer", false, false},
+        {"ESC after the map and the button tables", true, false},
+        {"click on the ESC label", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        harness::FakeClock clock;
+        Session s;
+        pc::set_clock_source(&clock);
+        Under under;
+        int64_t error_at = 0;
+        s.passes(2);
+        if (c.map_and_buttons_first)
+            s.line_in(map_message())
+                .until([&] { return stage(s) == "Xpoint Map    "; })
+                .line_in(button_tables_message())
+                .until([&] { return stage(s) == "Button Tables "; });
+        if (c.by_click)
+            s.press(71, 20).passes(5).check(expect_wait_box).release();
+        else
+            s.key(27);
+        s.until([&] { return s.screen_contains("SYSTEM ERROR"); }).check([&](Session& s) {
+            expect_error_box(s);
+            error_at = clock.now_ms();
+        });
+        EXPECT_EQ(s.run_function(retrieval_over_menu(s, &under)), harness::STILL_RUNNING);
+
+        EXPECT_EQ(clock.now_ms() - error_at, 1000);
+        expect_restored(s, under);
+        EXPECT_EQ(got_sysinfo, 5);
+        EXPECT_EQ(outputs[0], c.map_and_buttons_first ? 255 : 0);
+        EXPECT_EQ(button_tables[4095], c.map_and_buttons_first ? 200 : 63);
+        EXPECT_EQ(got_mcu_xmap, c.map_and_buttons_first ? 1 : 0);
+    }
+}
+
+TEST(Retrieval, ClicksOffTheEscLabelAndOtherKeysAreIgnored)
+{
+    Session s;
+    s.passes(2)
+        .click(70, 20)   // just left of "ESC"
+        .click(74, 20)   // just right of it
+        .click(71, 21)   // under it
+        .click(50, 22)   // inside the box
+        .key('7')
+        .key(13)
+        .passes(3)
+        .check(expect_wait_box)
+        .click(73, 20)   // the label's last cell
+        .until([&] { return s.screen_contains("SYSTEM ERROR"); });
+    EXPECT_EQ(s.run_function(retrieve_system_config), harness::STILL_RUNNING);
+    EXPECT_EQ(count_of(s.line_out(), CONFIG_REQUEST), 1);
+}
+
+TEST(Retrieval, MainMenuItemSevenByKeyEnterOrClick)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Session&)> choose;
+    } cases[] = {
+        {"key 7", [](Session& s) { s.key('7'); }},
+        {"Enter on item 7", [](Session& s) {
+             for (int k = 0; k < 6; k++)
+                 s.key(208);  // Down from item 1
+             s.key(13);
+         }},
+        {"click on row 15", [](Session& s) { s.click(30, 15); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session s;
+        std::string row20;
+        s.passes(2).check([&](Session& s) {
+            row20 = s.row_text(20);
+            s.clear_line_out();
+        });
+        c.choose(s);
+        s.until([&] { return screen_active == SCREEN_RETRIEVAL; })
+            .check([](Session& s) {
+                expect_wait_box(s);
+                EXPECT_EQ(count_of(s.line_out(), CONFIG_REQUEST), 1);
+            })
+            .key(27)
+            .until([] { return screen_active == SCREEN_MAIN_MENU; })
+            .passes(1)
+            .check([&](Session& s) { EXPECT_EQ(s.row_text(20), row20) << s.screen_dump(); });
+        EXPECT_EQ(s.run({"/R=N"}), harness::STILL_RUNNING);
+    }
+}
+
+TEST(Retrieval, FetchAtStartUpReplacesTheMapRequestAndTheExitFile)
+{
+    Session s;
+    // An exit file that would change every label if it were read.
+    s.write_file("SYSCLOSE.INF", std::string(74496, 'Q'));
+    std::string default_label;
+    s.until([] { return screen_active == SCREEN_RETRIEVAL; })
+        .check([&](Session& s) {
+            expect_wait_box(s);
+            std::vector<uint8_t> sent = s.line_out();
+            ASSERT_FALSE(sent.empty());
+            EXPECT_EQ(sent[0], CONFIG_REQUEST);
+            EXPECT_EQ(count_of(sent, sim::MAP_REQUEST), 0);
+            default_label = input_alphas[0];
+        })
+        .line_in(alpha_message(sim::OUTPUT_ALPHAS, 'O'))
+        .until([] { return screen_active == SCREEN_MAIN_MENU; })
+        .passes(2)
+        .check([&](Session& s) {
+            EXPECT_TRUE(s.screen_contains("Retrieve Current Frame Configuration")) << s.screen_dump();
+            EXPECT_FALSE(s.screen_contains("PLEASE WAIT"));
+            EXPECT_EQ(std::string(input_alphas[0]), default_label);
+            EXPECT_NE(default_label, "QQQQQQQQ");
+            EXPECT_STREQ(output_alphas[0], "OOOOOOOO");
+        });
+    EXPECT_EQ(s.run({"/F=Y", "/R=Y"}), harness::STILL_RUNNING);
+}
+
+}  // namespace
