@@ -1,10 +1,11 @@
 // A model of a Hayes-compatible modem between the terminal and a Controller at the far end.
 //
 // How it works. The modem starts on hook in command mode with echo on. It collects a command
-// line from "AT" (either case) to the carriage return, echoing it while echo is on, and answers
+// line from "AT" (either case) to the carriage return (S3; backspace, S5, takes back a
+// character), echoing every byte while echo is on, and answers
 // "\r\nOK\r\n" (or "\r\nERROR\r\n" for a line it cannot read). It understands E0/E1 (echo),
-// Q0/Q1 (quiet: no result codes), Z (reset), S<n>=<v> and S<n>? (registers), and accepts the
-// usual letter, & and \ settings with their digits (the terminal's "ATE0F1M1Q0V1X4&N10S6=8"
+// Q0/Q1 (quiet: no result codes), Z (reset), S<n>=<v> and S<n>? (registers), I (a line of
+// identification), and accepts the usual letter, & and \ settings with their digits (the terminal's "ATE0F1M1Q0V1X4&N10S6=8"
 // among them); result codes are always in words. "ATD" with a number (T and P are dial
 // modifiers) dials: after connect_delay_ms it reports "\r\nCONNECT <speed>\r\n" and goes on line,
 // passing bytes both ways to the far end. Any byte from the terminal while dialing aborts the call
