@@ -64,6 +64,9 @@ struct ProgramExit {
 // at once while the real terminal is not taken over, else after it has been restored.
 void diagnostic(const char* text);
 
+// Everything the program has written to standard output (pc_printf) since the last reset.
+const char* standard_output();
+
 // Puts the console state (cells, cursor, window, colours, key buffer, mouse) back to power-on.
 void reset_console();
 

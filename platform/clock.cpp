@@ -1,0 +1,61 @@
+// Time of day, pauses and the free-memory figure. The time comes from a ClockSource: the real
+// clock by default, a fake one under test.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "platform/backend.h"
+#include "platform/clock.h"
+#include "platform/console_internal.h"
+#include "platform/hardware.h"
+
+namespace pc {
+namespace {
+
+class RealClock : public ClockSource {
+public:
+    int64_t now_ms() override {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    }
+    void sleep_ms(unsigned ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+};
+
+RealClock real_clock;
+ClockSource* source = &real_clock;
+
+// Lines keep being serviced during a pause at this interval.
+constexpr int64_t SERVICE_SLICE_MS = 5;
+
+}  // namespace
+
+void set_clock_source(ClockSource* clock) { source = clock ? clock : &real_clock; }
+
+}  // namespace pc
+
+time_t pc_time() {
+    pc::hardware_poll();
+    return time_t(pc::source->now_ms() / 1000);
+}
+
+void delay(unsigned ms) {
+    pc::present_now();
+    int64_t end = pc::source->now_ms() + ms;
+    for (int64_t now = pc::source->now_ms(); now < end; now = pc::source->now_ms()) {
+        pc::source->sleep_ms(unsigned(std::min(end - now, pc::SERVICE_SLICE_MS)));
+        pc::hardware_poll();
+    }
+}
+
+long pc_coreleft() {
+    FILE* f = fopen("/proc/meminfo", "r");
+    if (!f) return 0;
+    char line[128];
+    long kb = 0;
+    while (fgets(line, sizeof line, f))
+        if (sscanf(line, "MemAvailable: %ld kB", &kb) == 1) break;
+    fclose(f);
+    return kb * 1024;
+}

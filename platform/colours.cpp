@@ -1,0 +1,21 @@
+#include "platform/colours.h"
+
+namespace pc {
+namespace {
+
+// PC colour number to the xterm 256-colour palette.
+constexpr short PALETTE_256[16] = {16, 19, 34, 37, 124, 127, 130, 145, 59, 63, 83, 87, 203, 207, 227, 231};
+// PC colour number (blue is bit 0, red bit 2) to ANSI order (red is bit 0, blue bit 2).
+constexpr short ANSI[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+}  // namespace
+
+TerminalColour terminal_colour(uint8_t attribute, int colours) {
+    int fg = attribute & 0x0F, bg = (attribute >> 4) & 0x07;
+    if (colours >= 256) return {PALETTE_256[fg], PALETTE_256[bg], false, false};
+    if (colours >= 16) return {short(ANSI[fg & 7] + (fg & 8)), ANSI[bg], false, false};
+    if (colours >= 8) return {ANSI[fg & 7], ANSI[bg], (fg & 8) != 0, false};
+    return {-1, -1, (fg & 8) != 0, bg != 0};
+}
+
+}  // namespace pc

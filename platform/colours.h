@@ -1,0 +1,21 @@
+// The 16 PC text colours on a real terminal. Where the terminal has 256 colours the PC palette
+// is drawn from the fixed part of the xterm palette (the 6 x 6 x 6 cube), whose levels 0x00,
+// 0x5F, 0xAF and 0xFF stand for the PC's 0x00, 0x55, 0xAA and 0xFF, so brown is brown and the
+// colours do not follow the user's theme. With 16 colours the PC colours go to the terminal's
+// own 16 (ANSI order); with 8, the bright half is shown as its dark colour in bold.
+#pragma once
+#include <cstdint>
+
+namespace pc {
+
+struct TerminalColour {
+    short fg, bg;  // terminal colour numbers; -1 on a terminal without colour
+    bool bold;     // bright foreground shown as bold (8 colours)
+    bool reverse;  // terminal without colour: a non-black background shown reversed
+};
+
+// The terminal colours for a PC attribute (foreground bits 0-3, background bits 4-6) on a
+// terminal with the given number of colours.
+TerminalColour terminal_colour(uint8_t attribute, int colours);
+
+}  // namespace pc

@@ -1,0 +1,42 @@
+// Internal to the console half of the platform: how the screen, keyboard, mouse, clock and process
+// modules reach each other. The input poll is the heart of it: every key test, key read and mouse
+// state read goes through input_poll(), which services the hardware, runs a pending shutdown
+// request, and lets the presenter show the screen and gather the terminal's input (waiting a few
+// milliseconds when the program is idle, so that polling loops do not spin).
+#pragma once
+#include <cstdint>
+
+namespace pc {
+
+class ConsoleBackend;
+
+// Writes one character at the cursor as cputs does; with newline_returns "\n" also returns to
+// the window's first column (standard output to the console).
+void write_char(uint8_t ch, bool newline_returns);
+
+// One input poll as described above. Throws ProgramExit when a signal asks the program to end
+// and no shutdown handler is registered.
+void input_poll();
+// Presents the screen and services the hardware without taking any input decision (delay).
+void present_now();
+ConsoleBackend* console_backend();
+
+// The terminal has gone away (EOF on input, SIGHUP): key waits get Esc from now on.
+void set_hangup();
+bool hung_up();
+
+// Shutdown requests raised by signals (async-signal-safe), taken at the next input poll:
+// run_pending_shutdown calls the registered handler, or throws ProgramExit without one.
+void request_shutdown(int signal_number);
+void run_pending_shutdown();
+
+// Reports how many mouse reports have arrived so far (to tell whether a poll found input).
+long mouse_reports_seen();
+
+// Each module's part of reset_console.
+void reset_screen_state();
+void reset_keyboard_state();
+void reset_mouse_state();
+void reset_process_state();
+
+}  // namespace pc

@@ -1,0 +1,82 @@
+// The BIOS keyboard buffer and the input poll that every key test and mouse read makes.
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+
+#include "platform/backend.h"
+#include "platform/console_internal.h"
+#include "platform/hardware.h"
+#include "platform/keyboard.h"
+
+namespace pc {
+namespace {
+
+// Roomier than the BIOS's 15 keys so that a paste into the terminal is not cut short.
+constexpr size_t KEY_BUFFER_SIZE = 256;
+constexpr int IDLE_WAIT_MS = 3;
+constexpr int ESC_WORD = 0x011B;
+
+std::deque<uint16_t> keys;
+ConsoleBackend* backend = nullptr;
+bool idle = false;  // the previous poll found nothing
+volatile bool hangup = false;
+
+}  // namespace
+
+void push_key(uint16_t bios_word) {
+    if (keys.size() < KEY_BUFFER_SIZE) keys.push_back(bios_word);
+}
+
+int keys_waiting() { return int(keys.size()); }
+
+void set_console_backend(ConsoleBackend* b) {
+    backend = b;
+    idle = false;
+}
+
+ConsoleBackend* console_backend() { return backend; }
+
+void set_hangup() { hangup = true; }
+bool hung_up() { return hangup; }
+
+void input_poll() {
+    hardware_poll();
+    run_pending_shutdown();
+    if (!backend) return;
+    size_t keys_before = keys.size();
+    long mouse_before = mouse_reports_seen();
+    backend->poll(idle ? IDLE_WAIT_MS : 0);
+    idle = keys.size() == keys_before && mouse_reports_seen() == mouse_before;
+    hardware_poll();
+    run_pending_shutdown();
+}
+
+void present_now() {
+    hardware_poll();
+    if (backend) backend->poll(0);
+}
+
+void reset_keyboard_state() {
+    keys.clear();
+    idle = false;
+    hangup = false;
+}
+
+}  // namespace pc
+
+int bioskey(int cmd) {
+    pc::input_poll();
+    if (cmd == 0) {
+        while (pc::keys.empty()) {
+            if (pc::hangup) return pc::ESC_WORD;
+            pc::input_poll();
+        }
+        int word = pc::keys.front();
+        pc::keys.pop_front();
+        return word;
+    }
+    if (!pc::keys.empty()) return pc::keys.front();
+    return pc::hangup ? pc::ESC_WORD : 0;
+}
+
+int kbhit() { return bioskey(1) != 0 ? 1 : 0; }

@@ -1,0 +1,127 @@
+// The mouse driver behind interrupt 0x33. The terminal's mouse reports arrive through
+// mouse_report; button changes are queued so that a press and release reported together are
+// both seen by successive state reads (function 3).
+#include <algorithm>
+#include <deque>
+
+#include "platform/backend.h"
+#include "platform/console_internal.h"
+#include "platform/mousedrv.h"
+
+namespace pc {
+namespace {
+
+struct MouseState {
+    int x, y;
+    bool left;
+};
+
+struct Driver {
+    MouseState now;                 // as the last state read saw it
+    std::deque<MouseState> queued;  // reports not yet seen, one entry per button state
+    int show_count;                 // visible at 0, hidden below
+    int min_x, max_x, min_y, max_y;
+    long reads;
+    long reports;
+};
+
+Driver driver;
+
+int clamp_x(int x) { return std::clamp(x, driver.min_x, driver.max_x); }
+int clamp_y(int y) { return std::clamp(y, driver.min_y, driver.max_y); }
+
+void reset_driver() {
+    driver = Driver{};
+    driver.show_count = -1;
+    driver.max_x = SCREEN_COLS * 8 - 1;
+    driver.max_y = SCREEN_ROWS * 8 - 1;
+}
+
+struct PowerOn {
+    PowerOn() { reset_driver(); }
+} power_on;
+
+const MouseState& latest() { return driver.queued.empty() ? driver.now : driver.queued.back(); }
+
+void clamp_all() {
+    auto clamp_state = [](MouseState& s) {
+        s.x = clamp_x(s.x);
+        s.y = clamp_y(s.y);
+    };
+    clamp_state(driver.now);
+    for (auto& s : driver.queued) clamp_state(s);
+}
+
+// Sets a range from CX and DX; the driver takes them in either order.
+void set_range(int a, int b, int& lo, int& hi) {
+    lo = std::min(a, b);
+    hi = std::max(a, b);
+    clamp_all();
+}
+
+}  // namespace
+
+void mouse_report(int x_pixels, int y_pixels, bool left_down) {
+    ++driver.reports;
+    MouseState s{clamp_x(x_pixels), clamp_y(y_pixels), left_down};
+    if (!driver.queued.empty() && driver.queued.back().left == left_down)
+        driver.queued.back() = s;  // a move only: keep the newest position
+    else
+        driver.queued.push_back(s);
+}
+
+long mouse_state_reads() { return driver.reads; }
+long mouse_reports_seen() { return driver.reports; }
+bool pointer_shown() { return driver.show_count >= 0; }
+int pointer_x() { return latest().x; }
+int pointer_y() { return latest().y; }
+
+void reset_mouse_state() { reset_driver(); }
+
+}  // namespace pc
+
+int int86(int intno, union REGS* in, union REGS* out) {
+    using pc::driver;
+    REGS r = *in;
+    if (intno != 0x33) {
+        *out = r;
+        return r.x.ax;
+    }
+    switch (r.x.ax) {
+    case 1:
+        if (driver.show_count < 0) ++driver.show_count;
+        break;
+    case 2:
+        --driver.show_count;
+        break;
+    case 3:
+        pc::input_poll();
+        ++driver.reads;
+        if (!driver.queued.empty()) {
+            driver.now = driver.queued.front();
+            driver.queued.pop_front();
+        }
+        r.x.bx = driver.now.left ? 1 : 0;
+        r.x.cx = uint16_t(driver.now.x);
+        r.x.dx = uint16_t(driver.now.y);
+        break;
+    case 4:
+        driver.now.x = pc::clamp_x(int16_t(r.x.cx));
+        driver.now.y = pc::clamp_y(int16_t(r.x.dx));
+        for (auto& s : driver.queued) {
+            s.x = driver.now.x;
+            s.y = driver.now.y;
+        }
+        break;
+    case 7:
+        pc::set_range(int16_t(r.x.cx), int16_t(r.x.dx), driver.min_x, driver.max_x);
+        break;
+    case 8:
+        pc::set_range(int16_t(r.x.cx), int16_t(r.x.dx), driver.min_y, driver.max_y);
+        break;
+    default:
+        break;
+    }
+    *out = r;
+    return r.x.ax;
+}

@@ -1,0 +1,331 @@
+// The ncurses presenter. ncurses only draws here: the terminal's input is read from fd 0 by the
+// presenter itself and decoded by KeyDecoder, because ncurses' own input cannot report a pointer
+// that moves with no button held (any-motion mode 1003 is asked for directly) and gives modified
+// keys only as terminal-specific extended codes.
+//
+// The cell screen is copied into stdscr only when its generation has moved on, and ncurses sends
+// the terminal only the cells that differ from what it shows, so an idle program writes nothing.
+#include "platform/presenter.h"
+
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <curses.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <term.h>
+#include <unistd.h>
+
+#include "platform/colours.h"
+#include "platform/console_internal.h"
+#include "platform/cp437.h"
+#include "platform/hardware.h"
+#include "platform/key_decoder.h"
+
+namespace pc {
+namespace {
+
+// How long the terminal must be quiet before a lone ESC counts as the Esc key.
+constexpr int ESC_QUIET_MS = 25;
+constexpr const char MOUSE_ON[] = "\033[?1000h\033[?1002h\033[?1003h\033[?1006h";
+constexpr const char MOUSE_OFF[] = "\033[?1006l\033[?1003l\033[?1002l\033[?1000l";
+
+// What emergency_restore_terminal needs, prepared before the terminal is changed.
+struct Emergency {
+    volatile sig_atomic_t armed = 0;
+    termios saved{};
+    char text[512] = {};
+    size_t length = 0;
+};
+Emergency emergency;
+bool taken = false;
+volatile sig_atomic_t resized = 0;
+
+extern "C" void on_window_change(int) { resized = 1; }
+
+long now_ms() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return long(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+void write_fd(int fd, const char* text, size_t length) {
+    while (length > 0) {
+        ssize_t n = write(fd, text, length);
+        if (n <= 0) return;
+        text += n;
+        length -= size_t(n);
+    }
+}
+
+void append_emergency(const char* text) {
+    if (!text || text == reinterpret_cast<const char*>(-1)) return;
+    size_t n = strlen(text);
+    if (emergency.length + n >= sizeof emergency.text) return;
+    memcpy(emergency.text + emergency.length, text, n);
+    emergency.length += n;
+}
+
+// Box-drawing and other characters need a UTF-8 locale; take the user's, or C.UTF-8 if theirs is
+// not UTF-8.
+void choose_utf8_locale() {
+    setlocale(LC_CTYPE, "");
+    if (strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return;
+    if (!setlocale(LC_CTYPE, "C.UTF-8")) setlocale(LC_CTYPE, "C.utf8");
+}
+
+class TerminalPresenter : public ConsoleBackend {
+public:
+    explicit TerminalPresenter(bool draw) : draw_(draw) {
+        if (!draw && isatty(0) && tcgetattr(0, &emergency.saved) == 0) {
+            // Keys one at a time and without echo even when the screen is not ours.
+            termios t = emergency.saved;
+            t.c_lflag &= tcflag_t(~(ICANON | ECHO));
+            t.c_cc[VMIN] = 1;
+            t.c_cc[VTIME] = 0;
+            if (tcsetattr(0, TCSANOW, &t) == 0) {
+                raw_input_ = true;
+                emergency.length = 0;
+                emergency.armed = 1;
+            }
+        }
+    }
+    ~TerminalPresenter() override { shutdown(); }
+
+    void poll(int wait_ms) override {
+        if (draw_ && !taken && !screen_ && !hung_up()) take_over();
+        if (taken && !hung_up()) present();
+        gather_input(wait_ms);
+    }
+
+    void shutdown() override {
+        if (taken) {
+            write_fd(1, MOUSE_OFF, sizeof MOUSE_OFF - 1);
+            curs_set(1);
+            endwin();
+            taken = false;
+        }
+        if (screen_) {
+            delscreen(screen_);
+            screen_ = nullptr;
+        }
+        if (raw_input_) {
+            tcsetattr(0, TCSANOW, &emergency.saved);
+            raw_input_ = false;
+        }
+        emergency.armed = 0;
+    }
+
+private:
+    void take_over();
+    void present();
+    void present_notice();
+    void gather_input(int wait_ms);
+    short pair_for(uint8_t attribute, attr_t* extra);
+
+    bool draw_;
+    SCREEN* screen_ = nullptr;
+    bool raw_input_ = false;  // not drawing, but stdin is a terminal put in key-at-a-time mode
+    bool input_closed_ = false;
+    bool fresh_ = true;       // the terminal shows nothing of ours yet
+    uint64_t shown_ = 0;      // screen generation last presented
+    bool notice_ = false;     // the too-small notice is up
+    int colours_ = 0;
+    std::unordered_map<int, short> pairs_;
+    short next_pair_ = 1;
+    KeyDecoder decoder_;
+    long last_byte_ms_ = 0;
+    std::vector<InputEvent> events_;
+};
+
+void TerminalPresenter::take_over() {
+    choose_utf8_locale();
+    struct sigaction sa {};
+    sigemptyset(&sa.sa_mask);
+    sa.sa_handler = on_window_change;
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGWINCH, &sa, nullptr);  // before newterm, so ncurses leaves it to us
+
+    tcgetattr(0, &emergency.saved);
+    screen_ = newterm(nullptr, stdout, stdin);
+    if (!screen_) {
+        const char* term = getenv("TERM");
+        std::string text = "dravik7: the terminal type \"" + std::string(term ? term : "") +
+                           "\" is not known here; set TERM to one that is (e.g. xterm-256color)";
+        draw_ = false;
+        diagnostic(text.c_str());
+        return;
+    }
+    set_term(screen_);
+    raw();
+    {
+        // Ctrl+C still interrupts (the program then shuts down normally); flow control stays off.
+        termios t;
+        if (tcgetattr(0, &t) == 0) {
+            t.c_lflag |= ISIG;
+            tcsetattr(0, TCSANOW, &t);
+            def_prog_mode();
+        }
+    }
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    typeahead(-1);
+    colours_ = 0;
+    if (has_colors() && start_color() == OK) {
+        colours_ = COLORS;
+        if (colours_ < 256 && colours_ >= 8) {
+            // Pair 0 is fixed as light grey on black, so 8-colour terminals have room for all 64.
+            assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+            pairs_[COLOR_WHITE * 256 + COLOR_BLACK] = 0;
+        }
+    }
+
+    emergency.length = 0;
+    append_emergency(MOUSE_OFF);
+    append_emergency(tigetstr(const_cast<char*>("sgr0")));
+    append_emergency(tigetstr(const_cast<char*>("cnorm")));
+    append_emergency(tigetstr(const_cast<char*>("rmcup")));
+    append_emergency("\r\n");
+    emergency.armed = 1;
+
+    taken = true;
+    fresh_ = true;
+    notice_ = false;
+    refresh();
+    write_fd(1, MOUSE_ON, sizeof MOUSE_ON - 1);
+}
+
+short TerminalPresenter::pair_for(uint8_t attribute, attr_t* extra) {
+    TerminalColour c = terminal_colour(attribute, colours_);
+    *extra = (c.bold ? A_BOLD : 0) | (c.reverse ? A_REVERSE : 0);
+    if (colours_ == 0) return 0;
+    int key = c.fg * 256 + c.bg;
+    auto it = pairs_.find(key);
+    if (it != pairs_.end()) return it->second;
+    if (next_pair_ >= COLOR_PAIRS) return 0;
+    short pair = next_pair_++;
+    init_pair(pair, c.fg, c.bg);
+    pairs_[key] = pair;
+    return pair;
+}
+
+void TerminalPresenter::present() {
+    if (resized) {
+        resized = 0;
+        winsize ws{};
+        if (ioctl(1, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
+            resizeterm(ws.ws_row, ws.ws_col);
+        fresh_ = true;
+    }
+    if (LINES < SCREEN_ROWS || COLS < SCREEN_COLS) {
+        if (!notice_ || fresh_) present_notice();
+        return;
+    }
+    if (!fresh_ && !notice_ && shown_ == screen_generation()) return;
+    if (fresh_ || notice_) {
+        erase();
+        clearok(curscr, TRUE);
+    }
+    const ScreenCell* cells = screen_cells();
+    for (int y = 0; y < SCREEN_ROWS; ++y)
+        for (int x = 0; x < SCREEN_COLS; ++x) {
+            const ScreenCell& cell = cells[y * SCREEN_COLS + x];
+            wchar_t text[2] = {wchar_t(cp437_to_unicode(cell.ch)), L'\0'};
+            attr_t extra;
+            short pair = pair_for(cell.attr, &extra);
+            cchar_t cc;
+            setcchar(&cc, text, extra, pair, nullptr);
+            mvwadd_wch(stdscr, y, x, &cc);  // the last cell reports ERR (no room to advance)
+        }
+    if (cursor_shape() == 0) {
+        curs_set(0);
+    } else {
+        curs_set(1);
+        move(cursor_row() - 1, cursor_column() - 1);
+    }
+    refresh();
+    shown_ = screen_generation();
+    fresh_ = false;
+    notice_ = false;
+}
+
+void TerminalPresenter::present_notice() {
+    erase();
+    attrset(A_NORMAL);
+    char line[80];
+    snprintf(line, sizeof line, "dravik7 needs %d x %d; this terminal is %d x %d.", SCREEN_COLS, SCREEN_ROWS,
+             COLS, LINES);
+    const char* notice[] = {line, "Make the window larger to go on."};
+    for (int i = 0; i < 2; ++i) {
+        int width = int(strlen(notice[i]));
+        int y = LINES / 2 - 1 + i, x = COLS > width ? (COLS - width) / 2 : 0;
+        if (y >= 0 && y < LINES) mvaddnstr(y, x, notice[i], COLS);
+    }
+    curs_set(0);
+    refresh();
+    notice_ = true;
+    fresh_ = false;
+}
+
+void TerminalPresenter::gather_input(int wait_ms) {
+    std::vector<int> fds;
+    if (!input_closed_) fds.push_back(0);
+    int timeout = wait_ms;
+    hardware_wait_set(fds, timeout);
+    if (decoder_.pending()) {
+        long left = last_byte_ms_ + ESC_QUIET_MS - now_ms();
+        if (left < 0) left = 0;
+        if (timeout < 0 || left < timeout) timeout = int(left);
+    }
+    std::vector<pollfd> pfds;
+    for (int fd : fds) pfds.push_back(pollfd{fd, POLLIN, 0});
+    int ready = pfds.empty() ? 0 : ::poll(pfds.data(), nfds_t(pfds.size()), timeout);
+    if (pfds.empty() && timeout > 0) usleep(useconds_t(timeout) * 1000);
+
+    events_.clear();
+    if (ready > 0 && !input_closed_ && (pfds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+        char bytes[4096];
+        ssize_t n = read(0, bytes, sizeof bytes);
+        if (n > 0) {
+            decoder_.feed(bytes, size_t(n), events_);
+            last_byte_ms_ = now_ms();
+        } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+            input_closed_ = true;  // the terminal has gone away
+            decoder_.flush(events_);
+            set_hangup();
+        }
+    }
+    if (decoder_.pending() && now_ms() - last_byte_ms_ >= ESC_QUIET_MS) decoder_.flush(events_);
+    for (const InputEvent& e : events_) {
+        if (e.kind == InputEvent::KEY)
+            push_key(e.key);
+        else
+            mouse_report(e.x, e.y, e.left_down);
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<ConsoleBackend> make_terminal_backend(bool draw) {
+    auto presenter = std::make_unique<TerminalPresenter>(draw);
+    return presenter;
+}
+
+bool terminal_taken() { return taken; }
+
+void emergency_restore_terminal() {
+    if (!emergency.armed) return;
+    emergency.armed = 0;
+    write_fd(1, emergency.text, emergency.length);
+    tcsetattr(0, TCSANOW, &emergency.saved);
+}
+
+}  // namespace pc
