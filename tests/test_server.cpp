@@ -22,6 +22,22 @@ namespace fs = std::filesystem;
 const std::vector<std::string> SERVER_ON = {"/N=Y", "/R=N"};
 const char* const NDF_FILES[] = {"xptmap.ndf", "alpha.ndf", "inhbt.ndf", "butns.ndf", "status.ndf"};
 
+// File contents compared without printing kilobytes: the sizes and the first offset that differs.
+::testing::AssertionResult same_bytes(const std::string& got, const std::string& want)
+{
+    if (got == want)
+        return ::testing::AssertionSuccess();
+    size_t at = 0;
+    while (at < got.size() && at < want.size() && got[at] == want[at])
+        at++;
+    auto byte = [](const std::string& text, size_t k) {
+        return k < text.size() ? std::to_string(uint8_t(text[k])) : std::string("end");
+    };
+    return ::testing::AssertionFailure() << got.size() << " bytes where " << want.size()
+                                         << " were expected; first difference at offset " << at
+                                         << ": " << byte(got, at) << " instead of " << byte(want, at);
+}
+
 std::string identity_bytes()
 {
     std::string bytes;
@@ -70,20 +86,20 @@ TEST(ServerFiles, StartUpPublishesAllFiveInTheirLayouts)
     Session s;
     EXPECT_EQ(s.passes(1).run(SERVER_ON), harness::STILL_RUNNING);
 
-    EXPECT_EQ(s.read_file("xptmap.ndf"), std::string(257, '\0'));
+    EXPECT_TRUE(same_bytes(s.read_file("xptmap.ndf"), std::string(257, '\0')));
     EXPECT_EQ(s.read_file("status.ndf"), std::string(1, '\0'));
-    EXPECT_EQ(s.read_file("inhbt.ndf"), std::string(65536, '0'));
+    EXPECT_TRUE(same_bytes(s.read_file("inhbt.ndf"), std::string(65536, '0')));
 
     std::string identity_templates;
     for (int t = 0; t < 64; t++)
         identity_templates += identity_bytes().substr(0, 64);
-    EXPECT_EQ(s.read_file("butns.ndf"), identity_templates + std::string(256, '\0'));
+    EXPECT_TRUE(same_bytes(s.read_file("butns.ndf"), identity_templates + std::string(256, '\0')));
 
     // The default labels are already in order, so the sort tables come out as 0..255.
     std::string defaults = s.read_file("dfltalph.inf");
     ASSERT_EQ(defaults.size(), 4096u);
-    EXPECT_EQ(s.read_file("alpha.ndf"), defaults.substr(0, 2048) + identity_bytes() +
-                                            defaults.substr(2048) + identity_bytes());
+    EXPECT_TRUE(same_bytes(s.read_file("alpha.ndf"), defaults.substr(0, 2048) + identity_bytes() +
+                                                         defaults.substr(2048) + identity_bytes()));
 }
 
 TEST(ServerFiles, AlphaFileSortsFirstAndWritesLabelsWithoutTerminators)
@@ -109,7 +125,7 @@ TEST(ServerFiles, AlphaFileSortsFirstAndWritesLabelsWithoutTerminators)
     expected += sorted_block(outputs_, &out_order);
     expected += out_order;
     EXPECT_EQ(s.read_file("alpha.ndf").size(), 4608u - 6);
-    EXPECT_EQ(s.read_file("alpha.ndf"), expected);
+    EXPECT_TRUE(same_bytes(s.read_file("alpha.ndf"), expected));
 }
 
 TEST(ServerFiles, TakeReportChangesOnlyTheCounterAndThatOutput)
@@ -124,7 +140,7 @@ TEST(ServerFiles, TakeReportChangesOnlyTheCounterAndThatOutput)
             std::string expected = before;
             expected[0] = 1;   // the start-up write stored 0
             expected[38] = char(200);
-            EXPECT_EQ(s.read_file("xptmap.ndf"), expected);
+            EXPECT_TRUE(same_bytes(s.read_file("xptmap.ndf"), expected));
         });
     EXPECT_EQ(s.run(SERVER_ON), harness::STILL_RUNNING);
 }
