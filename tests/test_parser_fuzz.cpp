@@ -1,0 +1,289 @@
+// A long seeded run of the receive pump over a stream of good frames, damaged frames and noise.
+// A plain model of the protocol, written from the frame layout rather than the parser's state
+// machine, says which frames must be applied and what each call returns; after every call the
+// system image must equal the model's and the parser's state must be one it can be in. Run
+// under AddressSanitizer, it also shows that no byte sequence reads or writes outside a table.
+// DRAVIK7_FUZZ_SEED and DRAVIK7_FUZZ_BYTES change the run.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+#include "test_link_line.h"
+
+namespace {
+
+using namespace link_test;
+using Bytes = std::vector<uint8_t>;
+
+// The model: frames are the bytes between a control byte and the next one; a frame counts when
+// the next one is the end byte and its length and check byte are right.
+class Model {
+public:
+    Image image = Image::current();
+    int16_t code = 0;  // code of the last byte, as check_rcvd_data reports it
+
+    void byte(uint8_t b)
+    {
+        if (b == MSG_POLL_REPLY) {
+            open_ = false;
+        } else if (b == MSG_END) {
+            code = open_ ? finish() : 99;
+            open_ = false;
+        } else if (b & 0x80) {
+            open_ = true;
+            ctl_ = b;
+            data_.clear();
+            code = 1;
+        } else if (!open_) {
+            code = 99;
+        } else if (data_.size() >= address_bytes() + TEMP_RECV_SIZE) {
+            open_ = false;
+            code = 99;
+        } else {
+            data_.push_back(b);
+            code = 1;
+        }
+    }
+
+private:
+    bool open_ = false;
+    uint8_t ctl_ = 0;
+    Bytes data_;  // address bytes included
+
+    size_t address_bytes() const { return ctl_ == MSG_TAKE || ctl_ == MSG_ADDRESSED ? 2 : 0; }
+    static bool alpha_type(uint8_t c) { return c == MSG_INPUT_ALPHAS || c == MSG_OUTPUT_ALPHAS; }
+
+    int16_t finish()
+    {
+        size_t skip = address_bytes();
+        if (data_.size() <= skip)
+            return 99;
+        Bytes payload(data_.begin() + skip, data_.end());
+        size_t n = payload.size();
+        uint8_t sum = 0;
+        if (alpha_type(ctl_)) {
+            for (size_t k = 0; k + 1 < n; ++k)
+                sum = uint8_t(sum + payload[k]);
+        } else {
+            for (size_t k = 0; k + 1 < n; k += 2)
+                sum = uint8_t(sum + pair_value(payload[k], payload[k + 1]));
+        }
+        if ((sum & 0x7F) != payload[n - 1])
+            return 99;
+        switch (ctl_) {
+        case MSG_TAKE:
+            if (n == TAKE_STORED)
+                image.outputs[((data_[0] & 0x0F) << 4) | (data_[1] & 0x0F)] = pair_value(payload[0], payload[1]);
+            return 0;
+        case MSG_MAP:
+            if (n == MAP_STORED) {
+                for (int k = 0; k < CHANNELS; ++k)
+                    image.outputs[k] = pair_value(payload[2 * k], payload[2 * k + 1]);
+                image.got_mcu_xmap = 1;
+                image.got_sysinfo = 1;
+            }
+            return 1;
+        case MSG_BUTTONS:
+            if (n == BUTTONS_STORED) {
+                for (int k = 0; k < CHANNELS; ++k)
+                    image.output_button_templates[k] = pair_value(payload[2 * k], payload[2 * k + 1]);
+                for (int k = 0; k < TEMPLATES * BUTTONS; ++k)
+                    image.button_tables[k] = pair_value(payload[2 * (CHANNELS + k)], payload[2 * (CHANNELS + k) + 1]);
+                image.got_sysinfo = 2;
+            }
+            return 2;
+        case MSG_INPUT_ALPHAS:
+        case MSG_OUTPUT_ALPHAS:
+            if (n == ALPHAS_STORED) {
+                auto labels = ctl_ == MSG_INPUT_ALPHAS ? image.input_alphas : image.output_alphas;
+                for (int k = 0; k < CHANNELS; ++k)
+                    memcpy(labels[k], &payload[8 * k], 8);
+                image.got_sysinfo = ctl_ == MSG_INPUT_ALPHAS ? 3 : 4;
+            }
+            return ctl_ == MSG_INPUT_ALPHAS ? 3 : 4;
+        default:
+            return 99;
+        }
+    }
+};
+
+// The stream: mostly frames the controller could send, some of them damaged, and noise.
+class Stream {
+public:
+    explicit Stream(uint32_t seed) : rng_(seed) {}
+
+    void next(Bytes& out)
+    {
+        int kind = pick(100);
+        if (kind < 10)
+            noise(out);
+        else if (kind < 15)
+            out.push_back(pick(4) ? uint8_t(MSG_POLL_REPLY) : uint8_t(0xF0 + pick(16)));
+        else if (kind < 16)
+            oversized(out);
+        else {
+            Bytes f = frame();
+            if (kind < 44)
+                damage(f);
+            out.insert(out.end(), f.begin(), f.end());
+        }
+    }
+
+private:
+    std::mt19937 rng_;
+
+    uint32_t pick(uint32_t n) { return rng_() % n; }
+    uint8_t data() { return uint8_t(pick(0x80)); }
+
+    Bytes frame()
+    {
+        switch (pick(20)) {
+        case 0: case 1: case 2: {
+            Bytes v(CHANNELS);
+            for (auto& x : v) x = uint8_t(pick(256));
+            return pair_frame(MSG_MAP, v);
+        }
+        case 3: {
+            Bytes v(CHANNELS + TEMPLATES * BUTTONS);
+            for (auto& x : v) x = uint8_t(pick(256));
+            return pair_frame(MSG_BUTTONS, v);
+        }
+        case 4: case 5: {
+            Bytes v(CHANNELS * 8);
+            for (auto& x : v) x = data();
+            return alpha_frame(pick(2) ? MSG_INPUT_ALPHAS : MSG_OUTPUT_ALPHAS, v);
+        }
+        case 6: {
+            Bytes v(1 + pick(6));
+            for (auto& x : v) x = uint8_t(pick(256));
+            return pair_frame(MSG_ADDRESSED, v, {data(), data()});
+        }
+        case 7: {  // a handled type with a length of its own choosing
+            static const uint8_t types[] = {MSG_MAP, MSG_BUTTONS, MSG_TAKE, MSG_INPUT_ALPHAS};
+            uint8_t type = types[pick(4)];
+            Bytes v(pick(600));
+            for (auto& x : v) x = type == MSG_INPUT_ALPHAS ? data() : uint8_t(pick(256));
+            return type == MSG_INPUT_ALPHAS ? alpha_frame(type, v)
+                   : type == MSG_TAKE        ? pair_frame(type, v, {data(), data()})
+                                             : pair_frame(type, v);
+        }
+        default: {
+            // Address bytes as any data byte: only their low 4 bits count.
+            uint8_t input = uint8_t(pick(256));
+            Bytes f = take_frame(0, input);
+            f[1] = data();
+            f[2] = data();
+            f[4] = uint8_t(input >> 7 | (pick(64) << 1));
+            return f;
+        }
+        }
+    }
+
+    void damage(Bytes& f)
+    {
+        size_t at = pick(uint32_t(f.size()));
+        switch (pick(6)) {
+        case 0: f[at] ^= uint8_t(1 << pick(8)); break;
+        case 1: f.erase(f.begin() + at); break;
+        case 2: f.insert(f.begin() + at, uint8_t(pick(256))); break;
+        case 3: f.resize(at); break;
+        case 4: f[at] = uint8_t(0x80 + pick(0x80)); break;
+        default: f[f.size() - 2] = data(); break;  // some other check byte
+        }
+    }
+
+    void noise(Bytes& out)
+    {
+        int n = 1 + pick(40);
+        bool controls = pick(2);
+        for (int k = 0; k < n; ++k)
+            out.push_back(controls && pick(3) == 0 ? uint8_t(0x80 + pick(0x80)) : uint8_t(pick(256)));
+    }
+
+    void oversized(Bytes& out)
+    {
+        out.push_back(pick(2) ? MSG_MAP : MSG_INPUT_ALPHAS);
+        size_t n = TEMP_RECV_SIZE - 2 + pick(5);
+        for (size_t k = 0; k < n; ++k)
+            out.push_back(data());
+        out.push_back(MSG_END);
+    }
+};
+
+uint32_t env_number(const char* name, uint32_t fallback)
+{
+    const char* v = getenv(name);
+    return v && *v ? uint32_t(strtoul(v, nullptr, 0)) : fallback;
+}
+
+// The state the parser may be in between calls.
+void expect_valid_state()
+{
+    ASSERT_NE(ctl_char, MSG_POLL_REPLY);
+    ASSERT_GE(temp_buffer_count, 0);
+    ASSERT_LE(temp_buffer_count, TEMP_RECV_SIZE);
+    if (ctl_char == 0xFF) {
+        ASSERT_TRUE(parser_idle());
+        return;
+    }
+    ASSERT_TRUE(ctl_char & 0x80);
+    bool addressed = ctl_char == MSG_TAKE || ctl_char == MSG_ADDRESSED;
+    if (!addressed) {
+        ASSERT_TRUE(address_1 == 0 && address_2 == 0);
+    }
+    if (address_1 == 0xFF || address_2 == 0xFF) {
+        ASSERT_EQ(temp_buffer_count, 0);
+    }
+    for (int k = temp_buffer_count; k < TEMP_RECV_SIZE; ++k)
+        ASSERT_EQ(uint8_t(temp_recv_buffer[k]), 0xFF) << "stored byte beyond the count at " << k;
+}
+
+TEST(ParserFuzz, AnyByteStreamChangesTheImageOnlyThroughGoodFrames)
+{
+    uint32_t seed = env_number("DRAVIK7_FUZZ_SEED", 0x0D7A11C7);
+    size_t total = env_number("DRAVIK7_FUZZ_BYTES", 3000000);
+    SCOPED_TRACE(testing::Message() << "DRAVIK7_FUZZ_SEED=" << seed);
+
+    open_test_port();
+    seed_image();
+    // The take report draws on the crosspoint display: put its pages at their last positions.
+    screen_active = SCREEN_XPOINT_MAP;
+    out_page = CHANNELS - 16;
+    in_page = CHANNELS - 60;
+
+    Model model;
+    Stream stream(seed);
+    std::mt19937 chunks(seed ^ 0x5A5A5A5A);
+    Bytes pending;
+    size_t fed = 0, applied_changes = 0, calls = 0;
+    while (fed < total) {
+        while (pending.size() < PORT_INPUT_SIZE)
+            stream.next(pending);
+        size_t n = 1 + chunks() % (chunks() % 8 == 0 ? PORT_INPUT_SIZE : 64);
+        Bytes chunk(pending.begin(), pending.begin() + n);
+        pending.erase(pending.begin(), pending.begin() + n);
+
+        Image before = Image::current();
+        // Each call's code starts at 0; a poll reply leaves it as it was.
+        model.code = 0;
+        for (uint8_t b : chunk)
+            model.byte(b);
+        int16_t got = one_call(chunk);
+        ++calls;
+        ASSERT_EQ(got, model.code) << "call " << calls << " of " << n << " bytes";
+        ASSERT_TRUE(Image::current() == model.image) << "call " << calls;
+        if (!(Image::current() == before))
+            ++applied_changes;
+        expect_valid_state();
+        if (HasFatalFailure())
+            return;
+        fed += n;
+    }
+    close_test_port();
+    // The run is only worth something if good frames got through.
+    EXPECT_GT(applied_changes, calls / 20);
+}
+
+}  // namespace
