@@ -30,10 +30,13 @@ void write_take_tally(uint8_t input, uint8_t output)
     // Opened and closed for every line, so the log can be read or moved between takes.
     FILE* tally = pc_fopen("tally.dat", "a+b");
     if (tally == nullptr) {
+        // The text stays until something redraws it; the cursor goes back to the selection.
+        int x = wherex(), y = wherey();
         mouse(MOUSE_HIDE);
         cputs("Error Opening TALLY.DAT file. Hit Any Key To Continue");
         mouse(MOUSE_SHOW);
         bioskey(0);
+        gotoxy(x, y);
         return;
     }
     std::fprintf(tally, "%s  TAKE - %.8s [In %03d] To %.8s [Out %03d]\r\n", prt_str,
