@@ -26,6 +26,7 @@ struct Driver {
 };
 
 Driver driver;
+constexpr size_t MAX_QUEUED = 8;
 
 int clamp_x(int x) { return std::clamp(x, driver.min_x, driver.max_x); }
 int clamp_y(int y) { return std::clamp(y, driver.min_y, driver.max_y); }
@@ -68,6 +69,10 @@ void mouse_report(int x_pixels, int y_pixels, bool left_down) {
         driver.queued.back() = s;  // a move only: keep the newest position
     else
         driver.queued.push_back(s);
+    // A program that does not look at the mouse for a while (a message box) must not find a
+    // backlog of old clicks afterwards: keep the newest few button changes only, in pairs.
+    while (driver.queued.size() > MAX_QUEUED)
+        driver.queued.erase(driver.queued.begin(), driver.queued.begin() + 2);
 }
 
 long mouse_state_reads() { return driver.reads; }
