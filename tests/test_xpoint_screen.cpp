@@ -305,7 +305,7 @@ TEST(LeavingTheScreen, EscAndTheMenuButtonHandBackToTheMainMenu)
     for (bool by_mouse : {false, true}) {
         Session s;
         if (by_mouse)
-            s.mouse_pixels(600, 190, true).release();
+            s.mouse_pixels(600, 190, true).release().passes(1);  // the pass ends with a key test
         else
             s.key(KEY_ESC);
         EXPECT_EQ(run_map(s), harness::STILL_RUNNING);

@@ -10,6 +10,7 @@
 #include "harness/harness.h"
 #include "link/serial.h"
 #include "shell/dravik7.h"
+#include "shell/toolkit.h"
 #include "sim/wire.h"
 #include "xpoint/xpoint.h"
 
@@ -43,6 +44,7 @@ inline int run_map(harness::Session& s)
 {
     return s.run_function([] {
         setup_ports();
+        setmouse_TEXT();
         crosspoint_map();
     });
 }
