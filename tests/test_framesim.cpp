@@ -1,0 +1,242 @@
+// framesim as a user runs it: a program on a pty or a TCP port, answering the terminal's bytes.
+// Waits below are guards against a hang, not measurements.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sim/wire.h"
+
+extern char** environ;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+const std::string framesim_path = std::string(DRAVIK7_BINARY_DIR) + "/framesim";
+constexpr int GUARD_MS = 10000;
+
+// A running framesim with its standard output and error on pipes.
+class Framesim {
+public:
+    explicit Framesim(std::vector<std::string> args) {
+        args.insert(args.begin(), framesim_path);
+        int out[2], err[2];
+        EXPECT_EQ(pipe(out), 0);
+        EXPECT_EQ(pipe(err), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        posix_spawn_file_actions_addclose(&actions, err[0]);
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        EXPECT_EQ(posix_spawn(&pid_, framesim_path.c_str(), &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        close(err[1]);
+        out_ = out[0];
+        err_ = err[0];
+    }
+    ~Framesim() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        close(out_);
+        close(err_);
+    }
+
+    // The first line of standard output, without its newline.
+    std::string first_line() {
+        std::string line;
+        char c;
+        while (wait_readable(out_) && read(out_, &c, 1) == 1 && c != '\n') line.push_back(c);
+        return line;
+    }
+    // Everything on standard output until it closes.
+    std::string all_output() {
+        std::string text;
+        char buf[4096];
+        ssize_t n;
+        while (wait_readable(out_) && (n = read(out_, buf, sizeof buf)) > 0) text.append(buf, n);
+        return text;
+    }
+    // Exit status after a signal (or none); -1 when it did not end normally.
+    int stop(int signal_number) {
+        if (signal_number) kill(pid_, signal_number);
+        int status = 0;
+        for (int waited = 0; waited < GUARD_MS; waited += 10) {
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            usleep(10000);
+        }
+        return -1;
+    }
+
+    static bool wait_readable(int fd) {
+        pollfd p{fd, POLLIN, 0};
+        return poll(&p, 1, GUARD_MS) == 1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1, err_ = -1;
+};
+
+void put(int fd, const Bytes& bytes) { ASSERT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+void put(int fd, const std::string& text) { put(fd, Bytes(text.begin(), text.end())); }
+
+// Reads until `count` bytes have come (or the guard runs out).
+Bytes get(int fd, size_t count) {
+    Bytes got;
+    uint8_t buf[4096];
+    while (got.size() < count && Framesim::wait_readable(fd)) {
+        ssize_t n = read(fd, buf, std::min(sizeof buf, count - got.size()));
+        if (n <= 0) break;
+        got.insert(got.end(), buf, buf + n);
+    }
+    return got;
+}
+
+std::string get_text(int fd, const std::string& expected) {
+    Bytes b = get(fd, expected.size());
+    return std::string(b.begin(), b.end());
+}
+
+int open_pty(const std::string& path) { return open(path.c_str(), O_RDWR | O_NOCTTY); }
+
+int connect_to(const std::string& address) {
+    size_t colon = address.find(':');
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(std::stoi(address.substr(colon + 1))));
+    inet_pton(AF_INET, address.substr(0, colon).c_str(), &a.sin_addr);
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    if (connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        close(s);
+        return -1;
+    }
+    return s;
+}
+
+class FramesimProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (access(framesim_path.c_str(), X_OK) != 0) GTEST_SKIP() << "framesim is not built";
+    }
+};
+
+TEST_F(FramesimProgram, ServesAPtyAndEveryLaterOpener) {
+    Framesim sim({});
+    std::string path = sim.first_line();
+    ASSERT_EQ(path.rfind("/dev/pts/", 0), 0u) << path;
+
+    int fd = open_pty(path);
+    ASSERT_GE(fd, 0);
+    put(fd, Bytes{0xF5});
+    EXPECT_EQ(get(fd, 1), Bytes{0xF4});
+    put(fd, sim::take_message(37, 200));
+    EXPECT_EQ(get(fd, 7), sim::take_message(37, 200));
+    // Quit in the middle of the configuration answer.
+    put(fd, Bytes{0xF2});
+    EXPECT_EQ(get(fd, 1), Bytes{0xF6});
+    close(fd);
+
+    // The next terminal is served, and hears nothing left over from the last one.
+    usleep(200000);
+    fd = open_pty(path);
+    ASSERT_GE(fd, 0);
+    put(fd, Bytes{0xF1});
+    Bytes map = get(fd, 515);
+    ASSERT_EQ(map.size(), 515u);
+    EXPECT_EQ(map.front(), 0xF6);
+    EXPECT_EQ(map.back(), 0xFF);
+    EXPECT_EQ(map[1 + 2 * 37], 200 & 0x7F) << "the card kept the take";
+    EXPECT_EQ(map[2 + 2 * 37], 1);
+    close(fd);
+
+    EXPECT_EQ(sim.stop(SIGTERM), 0);
+}
+
+TEST_F(FramesimProgram, ServesTcpOneClientAtATime) {
+    Framesim sim({"--tcp", "0"});
+    std::string address = sim.first_line();
+    ASSERT_EQ(address.rfind("127.0.0.1:", 0), 0u) << address;
+
+    int first = connect_to(address);
+    ASSERT_GE(first, 0);
+    put(first, Bytes{0xF5});
+    EXPECT_EQ(get(first, 1), Bytes{0xF4});
+
+    int second = connect_to(address);
+    ASSERT_GE(second, 0);
+    EXPECT_TRUE(get(second, 1).empty()) << "a second client is closed at once";
+    close(second);
+
+    close(first);
+    int again = connect_to(address);
+    ASSERT_GE(again, 0);
+    put(again, Bytes{0xF5});
+    EXPECT_EQ(get(again, 1), Bytes{0xF4}) << "a new client replaces a dropped one";
+    close(again);
+
+    EXPECT_EQ(sim.stop(SIGINT), 0);
+}
+
+TEST_F(FramesimProgram, ModemDialsThenPassesTheLine) {
+    Framesim sim({"--tcp", "0", "--modem", "--connect-delay", "100"});
+    std::string address = sim.first_line();
+    int s = connect_to(address);
+    ASSERT_GE(s, 0);
+    put(s, Bytes{0xF5});
+    EXPECT_EQ(get_text(s, "\xF5"), "\xF5") << "in command mode the modem echoes, the card is not reached";
+    put(s, "ATE0F1M1Q0V1X4&N10S6=8\r");
+    EXPECT_EQ(get_text(s, "ATE0F1M1Q0V1X4&N10S6=8\r\r\nOK\r\n"), "ATE0F1M1Q0V1X4&N10S6=8\r\r\nOK\r\n");
+    put(s, "ATDT9,555\r");
+    EXPECT_EQ(get_text(s, "\r\nCONNECT 19200\r\n"), "\r\nCONNECT 19200\r\n");
+    put(s, Bytes{0xF5});
+    EXPECT_EQ(get(s, 1), Bytes{0xF4});
+    close(s);
+
+    // The dropped connection hung up: the next client finds the modem in command mode.
+    usleep(100000);
+    s = connect_to(address);
+    ASSERT_GE(s, 0);
+    put(s, "AT\r");
+    EXPECT_EQ(get_text(s, "\r\nOK\r\n"), "\r\nOK\r\n");
+    close(s);
+    EXPECT_EQ(sim.stop(SIGTERM), 0);
+}
+
+TEST_F(FramesimProgram, HelpListsEveryOptionAndBadOptionsFail) {
+    Framesim help({"--help"});
+    std::string text = help.all_output();
+    for (const char* option : {"--tcp", "--modem", "--connect-delay", "--baud", "--takes-per-second", "--quiet-after",
+                               "--corrupt-rate", "--drop-rate", "--seed", "--verbose", "--help"})
+        EXPECT_NE(text.find(option), std::string::npos) << option;
+    EXPECT_EQ(help.stop(0), 0);
+
+    for (std::vector<std::string> bad : {std::vector<std::string>{"--drop-rate", "2"}, {"--seed", "x"}, {"--tcp"}, {"--fast"}}) {
+        Framesim sim(bad);
+        EXPECT_EQ(sim.all_output(), "") << bad[0];
+        EXPECT_EQ(sim.stop(0), 2) << bad[0];
+    }
+}
+
+}  // namespace
