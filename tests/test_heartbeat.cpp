@@ -1,0 +1,266 @@
+// The clock tick and controller heartbeat, on the fake clock: what goes out on the line each
+// second, when CONNECTED turns YES and NO, when the server's status file is written, and what
+// row 25 shows on the screens that have a status line and on those that do not.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "comlib/com.h"
+#include "harness/harness.h"
+#include "link/serial.h"
+#include "link/wire.h"
+#include "platform/backend.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "server/server.h"
+#include "shell/dravik7.h"
+#include "shell/tick.h"
+#include "test_link_line.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using harness::Session;
+
+const Bytes map_message = link_test::pair_frame(MSG_MAP, Bytes(CHANNELS, 1));
+
+// A polling loop as every screen runs it, after the port has been opened as at start-up.
+void polling_loop()
+{
+    setup_ports();
+    for (;;) {
+        do_time();
+        check_rcvd_data();
+        kbhit();
+    }
+}
+
+size_t count_of(const Bytes& bytes, uint8_t b)
+{
+    return size_t(std::count(bytes.begin(), bytes.end(), b));
+}
+
+// The CONNECTED field: "YES" in light blue or "NO " in red, on light grey.
+void expect_connected(Session& s, bool yes)
+{
+    if (yes) {
+        EXPECT_EQ(s.text(75, 25, 3), "YES") << s.screen_dump();
+        EXPECT_TRUE(s.colours_are(75, 25, 3, LIGHTBLUE, LIGHTGRAY));
+    } else {
+        EXPECT_EQ(s.text(75, 25, 3), "NO ") << s.screen_dump();
+        EXPECT_TRUE(s.colours_are(75, 25, 2, RED, LIGHTGRAY));
+    }
+}
+
+// Lets the fake clock move on by one second and the loop tick.
+Session& next_second(Session& s)
+{
+    return s.advance(1000).passes(1);
+}
+
+// Brings the link past the first map message: from the next tick on, polls go out.
+Session& map_arrived(Session& s)
+{
+    return s.line_in(map_message).until([] { return got_mcu_xmap == 1; });
+}
+
+TEST(Heartbeat, TicksOncePerSecondOfTheClockText)
+{
+    Session s;
+    uint64_t generation = 0;
+    s.passes(1)
+        .check([&](Session& s) {
+            EXPECT_EQ(s.line_out(), Bytes{MSG_MAP_REQUEST}) << "the first call always ticks";
+            EXPECT_EQ(s.text(2, 25, 26), " Tue Dec 22 10:00:00 2026 ");
+            EXPECT_TRUE(s.colours_are(2, 25, 26, BLUE, LIGHTGRAY));
+            EXPECT_EQ(std::string(time_string), "Tue Dec 22 10:00:00 2026\n");
+            EXPECT_EQ(std::string(prt_str), "Tue Dec 22 10:00:00 2026");
+            generation = pc::screen_generation();
+        })
+        .passes(20)
+        .advance(999)
+        .passes(5)
+        .check([&](Session& s) {
+            EXPECT_EQ(s.line_out().size(), 1u) << "calls within the same second send nothing";
+            EXPECT_EQ(pc::screen_generation(), generation) << "and draw nothing";
+        })
+        .advance(1)
+        .passes(3)
+        .check([](Session& s) {
+            EXPECT_EQ(s.line_out(), (Bytes{MSG_MAP_REQUEST, MSG_MAP_REQUEST}));
+            EXPECT_EQ(s.text(3, 25, 24), "Tue Dec 22 10:00:01 2026");
+        })
+        // A long pause is caught up with one tick, and a change of date counts like any other.
+        .advance(14 * 3600 * 1000)
+        .passes(3)
+        .check([](Session& s) {
+            EXPECT_EQ(s.line_out().size(), 3u);
+            EXPECT_EQ(s.text(3, 25, 24), "Wed Dec 23 00:00:01 2026");
+        });
+    gotoxy(40, 10);
+    s.run_function(polling_loop);
+    EXPECT_EQ(wherex(), 40) << "the tick puts the cursor back";
+    EXPECT_EQ(wherey(), 10);
+}
+
+TEST(Heartbeat, MapRequestsUntilTheFirstMapThenPolls)
+{
+    Session s;
+    next_second(next_second(s.passes(1)));
+    map_arrived(s);
+    next_second(next_second(s));
+    s.check([](Session& s) {
+        EXPECT_EQ(s.line_out(), (Bytes{MSG_MAP_REQUEST, MSG_MAP_REQUEST, MSG_MAP_REQUEST, MSG_POLL, MSG_POLL}));
+    });
+    s.run_function(polling_loop);
+}
+
+TEST(Heartbeat, ConnectedFromTheTickAfterAReplyAndGoneAtTheSecondQuietTick)
+{
+    Session s;
+    map_arrived(s.passes(1));
+    next_second(s).check([](Session& s) {
+        expect_connected(s, false);
+        EXPECT_EQ(s.read_file("status.ndf"), std::string(1, '\0'));
+        s.remove_file("status.ndf");
+    });
+    // A controller that answers every poll: YES from the next tick on, and it stays.
+    for (int k = 0; k < 5; ++k) {
+        s.line_in({MSG_POLL_REPLY}).until([] { return got_poll_response == 1; });
+        next_second(s).check([k](Session& s) {
+            SCOPED_TRACE(k);
+            expect_connected(s, true);
+            EXPECT_EQ(connected, 1);
+        });
+        if (k == 0)
+            s.check([](Session& s) {
+                EXPECT_EQ(s.read_file("status.ndf"), "\x01") << "written at the change";
+                s.remove_file("status.ndf");
+            });
+    }
+    s.check([](Session& s) { EXPECT_FALSE(s.file_exists("status.ndf")) << "not written while it stays"; });
+    // It goes quiet: still YES at the first tick without a reply, NO at the second.
+    next_second(s).check([](Session& s) { expect_connected(s, true); });
+    next_second(s).check([](Session& s) {
+        expect_connected(s, false);
+        EXPECT_EQ(s.read_file("status.ndf"), std::string(1, '\0'));
+        s.remove_file("status.ndf");
+    });
+    for (int k = 0; k < 4; ++k)
+        next_second(s);
+    s.check([](Session& s) {
+        expect_connected(s, false);
+        EXPECT_FALSE(s.file_exists("status.ndf"));
+        EXPECT_EQ(count_of(s.line_out(), MSG_POLL), 12u) << "a poll every second all along";
+    });
+    s.run_function([] {
+        run_server = 1;
+        write_server_status_file();
+        polling_loop();
+    });
+}
+
+TEST(Heartbeat, ReplyBeforeTheMapHoldsConnectedUntilPollingStarts)
+{
+    Session s;
+    s.passes(1).line_in({MSG_POLL_REPLY}).until([] { return got_poll_response == 1; });
+    for (int k = 0; k < 3; ++k)
+        next_second(s).check([](Session& s) { expect_connected(s, true); });
+    map_arrived(s);
+    next_second(s).check([](Session& s) { expect_connected(s, true); });  // the poll clears the flag
+    next_second(s).check([](Session& s) { expect_connected(s, true); });  // first quiet tick
+    next_second(s).check([](Session& s) { expect_connected(s, false); });
+    s.run_function(polling_loop);
+}
+
+TEST(Heartbeat, WithPollingOffNothingGoesOutButTheDecisionRuns)
+{
+    Session s;
+    s.passes(1).check([](Session& s) { expect_connected(s, true); });  // first quiet tick
+    next_second(s).check([](Session& s) { expect_connected(s, false); });
+    s.line_in({MSG_POLL_REPLY}).until([] { return got_poll_response == 1; });
+    next_second(s).check([](Session& s) { expect_connected(s, true); });
+    for (int k = 0; k < 3; ++k)
+        next_second(s);
+    s.check([](Session& s) {
+        expect_connected(s, true);  // nothing clears the flag while no poll is sent
+        EXPECT_TRUE(s.line_out().empty());
+    });
+    s.check([](Session&) { got_mcu_xmap = 0; });
+    next_second(s).check([](Session& s) { EXPECT_TRUE(s.line_out().empty()) << "no map request either"; });
+    s.run_function([] {
+        ok_poll = 0;
+        got_mcu_xmap = 1;
+        connected = 1;
+        polling_loop();
+    });
+}
+
+TEST(Heartbeat, ScreensWithoutAStatusLineStillPollButLeaveRow25)
+{
+    for (int16_t screen : {SCREEN_BUTTON_EDITOR, SCREEN_ALPHA_EDITOR, SCREEN_XPOINT_MAP, SCREEN_HELP}) {
+        SCOPED_TRACE(screen);
+        Session s;
+        std::string legend;
+        s.check([screen](Session&) {
+            screen_active = screen;
+            textbackground(LIGHTGRAY);
+            textcolor(RED);
+            gotoxy(1, 25);
+            cputs("F1 Help  Esc Exit  legend of the screen");
+        });
+        s.passes(1).check([&](Session& s) { legend = s.row_text(25); });
+        map_arrived(s);
+        for (int k = 0; k < 3; ++k) {
+            s.line_in({MSG_POLL_REPLY}).until([] { return got_poll_response == 1; });
+            next_second(s);
+        }
+        s.check([&](Session& s) {
+            EXPECT_EQ(s.row_text(25), legend);
+            EXPECT_EQ(connected, 1);
+            EXPECT_EQ(count_of(s.line_out(), MSG_POLL), 3u);
+        });
+        s.run_function(polling_loop);
+    }
+}
+
+TEST(Heartbeat, DuringARetrievalTheClockRunsAndConnectedKeepsItsValue)
+{
+    Session s;
+    s.passes(1).check([](Session& s) {
+        expect_connected(s, false);
+        screen_active = SCREEN_RETRIEVAL;
+    });
+    s.line_in({MSG_POLL_REPLY}).until([] { return got_poll_response == 1; });
+    next_second(s).check([](Session& s) {
+        EXPECT_EQ(connected, 1);
+        expect_connected(s, false);
+        EXPECT_EQ(s.text(3, 25, 24), "Tue Dec 22 10:00:01 2026");
+    });
+    s.check([](Session&) { screen_active = SCREEN_MAIN_MENU; });
+    next_second(s).check([](Session& s) { expect_connected(s, true); });
+    s.run_function(polling_loop);
+}
+
+// The whole program: start-up sends its one map request ahead of the first tick's; the main
+// menu's row 25 follows the controller; the exit closes the port.
+TEST(Heartbeat, ProgramConnectsAndClosesThePortAtTheExit)
+{
+    Session s;
+    s.passes(1).check([](Session& s) {
+        ASSERT_GE(s.line_out().size(), 2u);
+        EXPECT_EQ(s.line_out()[0], MSG_MAP_REQUEST);
+        EXPECT_EQ(s.line_out()[1], MSG_MAP_REQUEST);
+        EXPECT_TRUE(s.line_settings().dtr);
+    });
+    map_arrived(s);
+    next_second(s);
+    s.line_in({MSG_POLL_REPLY}).until([] { return got_poll_response == 1; });
+    next_second(s).check([](Session& s) { expect_connected(s, true); });
+    s.key('8');
+    int code = s.run({"/R=N", "/Q=N"});
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(s.line_settings().dtr) << "the port is reset at the exit";
+}
+
+}  // namespace
