@@ -1,0 +1,247 @@
+#include "platform/uart8250.h"
+
+#include <thread>
+
+namespace pc {
+namespace {
+
+// Registers.
+enum { RBR = 0, IER = 1, IIR = 2, LCR = 3, MCR = 4, LSR = 5, MSR = 6, SCR = 7 };
+// Bits.
+enum { LCR_DLAB = 0x80 };
+enum { MCR_DTR = 0x01, MCR_RTS = 0x02, MCR_OUT1 = 0x04, MCR_OUT2 = 0x08, MCR_LOOP = 0x10 };
+enum { LSR_DR = 0x01, LSR_OE = 0x02, LSR_ERRORS = 0x1E, LSR_THRE = 0x20, LSR_TEMT = 0x40 };
+enum { IER_RX = 0x01, IER_TX = 0x02, IER_LINE = 0x04, IER_MODEM = 0x08 };
+enum { IIR_NONE = 0x01, IIR_MODEM = 0x00, IIR_TX = 0x02, IIR_RX = 0x04, IIR_LINE = 0x06 };
+
+constexpr unsigned CLOCK_RATE = 115200;  // 1.8432 MHz / 16
+constexpr auto STALL_LIMIT = std::chrono::milliseconds(2000);
+// A program polling for "transmitter empty" while the line is stalled waits this long per read.
+constexpr auto STALL_RETRY = std::chrono::milliseconds(1);
+
+}  // namespace
+
+void Uart8250::reset() { *this = Uart8250(); }
+
+void Uart8250::connect(Line* line)
+{
+    line_ = line;
+    tx_held_ = false;
+    tx_dropping_ = false;
+    lsr_ |= LSR_THRE | LSR_TEMT;
+    pushed_format_ = Format();
+    pushed_control_ = -1;
+    if (!line_) return;
+    push_format();
+    push_modem_control();
+    msr_lines_ = modem_lines();
+}
+
+uint8_t Uart8250::read(unsigned offset)
+{
+    const bool dlab = (lcr_ & LCR_DLAB) != 0;
+    switch (offset & 7) {
+    case RBR:
+        if (dlab) return dll_;
+        lsr_ &= uint8_t(~LSR_DR);
+        return rbr_;
+    case IER:
+        return dlab ? dlm_ : ier_;
+    case IIR: {
+        uint8_t id = interrupt_id();
+        if (id == IIR_TX) thre_pending_ = false;  // reading the cause acknowledges it
+        return id;
+    }
+    case LCR:
+        return lcr_;
+    case MCR:
+        return mcr_;
+    case LSR: {
+        if (tx_held_) {
+            std::this_thread::sleep_for(STALL_RETRY);
+            retry_transmit();
+        }
+        uint8_t value = lsr_;
+        lsr_ &= uint8_t(~LSR_ERRORS);
+        return value;
+    }
+    case MSR: {
+        sample_modem_status();
+        uint8_t value = uint8_t(msr_lines_ | msr_delta_);
+        msr_delta_ = 0;
+        return value;
+    }
+    default:
+        return scr_;
+    }
+}
+
+void Uart8250::write(unsigned offset, uint8_t value)
+{
+    const bool dlab = (lcr_ & LCR_DLAB) != 0;
+    switch (offset & 7) {
+    case RBR:
+        if (dlab)
+            dll_ = value;
+        else
+            transmit(value);
+        break;
+    case IER:
+        if (dlab) {
+            dlm_ = value;
+        } else {
+            // Enabling the transmitter interrupt with the register empty raises it at once.
+            if ((ier_ & IER_TX) == 0 && (value & IER_TX) && (lsr_ & LSR_THRE)) thre_pending_ = true;
+            ier_ = value & 0x0F;
+        }
+        break;
+    case IIR:
+        break;  // the FIFO control register of later chips; there is no FIFO here
+    case LCR:
+        lcr_ = value;
+        if ((value & LCR_DLAB) == 0) push_format();
+        break;
+    case MCR:
+        mcr_ = value & 0x1F;
+        push_modem_control();
+        sample_modem_status();
+        break;
+    case LSR:
+    case MSR:
+        break;  // read-only
+    default:
+        scr_ = value;
+        break;
+    }
+}
+
+bool Uart8250::service_line(bool receive_from_line)
+{
+    retry_transmit();
+    if (!receive_from_line || !accepts_input()) return false;
+    uint8_t byte = 0, errors = 0;
+    if (!line_->receive(&byte, &errors)) return false;
+    receive(byte, errors);
+    return true;
+}
+
+void Uart8250::sample_modem_status()
+{
+    uint8_t now = modem_lines();
+    uint8_t changed = uint8_t(now ^ msr_lines_);
+    if (changed & LINE_CTS) msr_delta_ |= 0x01;
+    if (changed & LINE_DSR) msr_delta_ |= 0x02;
+    if ((msr_lines_ & LINE_RI) && !(now & LINE_RI)) msr_delta_ |= 0x04;  // trailing edge only
+    if (changed & LINE_DCD) msr_delta_ |= 0x08;
+    msr_lines_ = now;
+}
+
+bool Uart8250::irq_asserted() const
+{
+    return (mcr_ & MCR_OUT2) && !(mcr_ & MCR_LOOP) && interrupt_id() != IIR_NONE;
+}
+
+uint8_t Uart8250::interrupt_id() const
+{
+    if ((ier_ & IER_LINE) && (lsr_ & LSR_ERRORS)) return IIR_LINE;
+    if ((ier_ & IER_RX) && (lsr_ & LSR_DR)) return IIR_RX;
+    if ((ier_ & IER_TX) && thre_pending_) return IIR_TX;
+    if ((ier_ & IER_MODEM) && msr_delta_) return IIR_MODEM;
+    return IIR_NONE;
+}
+
+void Uart8250::transmit(uint8_t byte)
+{
+    thre_pending_ = false;
+    if (mcr_ & MCR_LOOP) {
+        receive(byte, 0);
+        thre_pending_ = true;
+        return;
+    }
+    if (!line_) return;
+    if (tx_held_) {
+        tx_byte_ = byte;  // written over a full register: the held byte is lost, as on the chip
+        return;
+    }
+    if (line_->send(byte)) {
+        tx_dropping_ = false;
+        thre_pending_ = true;
+        return;
+    }
+    if (tx_dropping_) {  // the line has been stalled past the limit: this byte is dropped
+        thre_pending_ = true;
+        return;
+    }
+    tx_held_ = true;
+    tx_byte_ = byte;
+    tx_since_ = std::chrono::steady_clock::now();
+    lsr_ &= uint8_t(~(LSR_THRE | LSR_TEMT));
+}
+
+void Uart8250::retry_transmit()
+{
+    if (!tx_held_ || !line_) return;
+    if (line_->send(tx_byte_)) {
+        tx_dropping_ = false;
+    } else if (std::chrono::steady_clock::now() - tx_since_ >= STALL_LIMIT) {
+        tx_dropping_ = true;
+    } else {
+        return;
+    }
+    tx_held_ = false;
+    lsr_ |= LSR_THRE | LSR_TEMT;
+    thre_pending_ = true;
+}
+
+void Uart8250::receive(uint8_t byte, uint8_t errors)
+{
+    if (lsr_ & LSR_DR) lsr_ |= LSR_OE;  // the byte not yet read is overwritten
+    rbr_ = byte;
+    lsr_ |= uint8_t(LSR_DR | (errors & LSR_ERRORS));
+}
+
+void Uart8250::push_format()
+{
+    if (!line_) return;
+    unsigned divisor = unsigned(dlm_) << 8 | dll_;
+    if (divisor == 0) return;  // never programmed
+    Format f;
+    f.baud = CLOCK_RATE / divisor;
+    f.data_bits = 5 + (lcr_ & 0x03);
+    f.stop_bits = (lcr_ & 0x04) ? 2 : 1;
+    switch (lcr_ & 0x38) {
+    case 0x08: f.parity = 'O'; break;
+    case 0x18: f.parity = 'E'; break;
+    case 0x28: f.parity = 'M'; break;  // stick parity: always 1
+    case 0x38: f.parity = 'S'; break;  // stick parity: always 0
+    default: f.parity = 'N'; break;
+    }
+    if (f == pushed_format_) return;
+    pushed_format_ = f;
+    line_->set_format(f.baud, f.data_bits, f.parity, f.stop_bits);
+}
+
+void Uart8250::push_modem_control()
+{
+    if (!line_) return;
+    int control = (mcr_ & MCR_LOOP) ? 0 : (mcr_ & (MCR_DTR | MCR_RTS));
+    if (control == pushed_control_) return;
+    pushed_control_ = control;
+    line_->set_modem_control(control & MCR_DTR, control & MCR_RTS);
+}
+
+uint8_t Uart8250::modem_lines() const
+{
+    if (mcr_ & MCR_LOOP) {
+        // In loopback the outputs come back on the inputs: RTS->CTS, DTR->DSR, OUT1->RI, OUT2->DCD.
+        uint8_t v = 0;
+        if (mcr_ & MCR_RTS) v |= LINE_CTS;
+        if (mcr_ & MCR_DTR) v |= LINE_DSR;
+        if (mcr_ & MCR_OUT1) v |= LINE_RI;
+        if (mcr_ & MCR_OUT2) v |= LINE_DCD;
+        return v;
+    }
+    return line_ ? uint8_t(line_->modem_status() & 0xF0) : 0;
+}
+
+}  // namespace pc

@@ -1,0 +1,356 @@
+// The PC serial hardware as a program sees it through inportb/outportb: the 8250 at the COM bases,
+// the 8259, the vector table and the interrupt flag, with a recording line behind COM2.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <vector>
+
+#include "platform/hardware.h"
+#include "platform/ports.h"
+#include "test_uart_line.h"
+
+using namespace uart_test;
+
+namespace {
+
+constexpr unsigned COM2 = 0x2F8;
+enum { RBR = 0, IER = 1, IIR = 2, LCR = 3, MCR = 4, LSR = 5, MSR = 6, SCR = 7 };
+
+uint8_t reg(unsigned r) { return inportb(COM2 + r); }
+void set(unsigned r, uint8_t v) { outportb(COM2 + r, v); }
+
+void program_line(uint16_t divisor, uint8_t lcr)
+{
+    set(LCR, 0x80);
+    set(RBR, uint8_t(divisor & 0xFF));
+    set(IER, uint8_t(divisor >> 8));
+    set(LCR, lcr);
+}
+
+// A handler for IRQ 3 that takes every received byte and acknowledges the interrupt, counting
+// its runs; eoi = false leaves the IRQ in service.
+std::vector<uint8_t> taken;
+int runs = 0;
+bool send_eoi = true;
+void com2_handler()
+{
+    ++runs;
+    while ((reg(IIR) & 0x06) == 0x04) taken.push_back(reg(RBR));
+    if (send_eoi) outportb(0x20, 0x20);
+}
+
+class Uart : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        line = fresh_hardware_with_line(2);
+        taken.clear();
+        runs = 0;
+        send_eoi = true;
+    }
+    void TearDown() override { pc::reset_hardware(); }
+
+    // The UART raising receive interrupts on IRQ 3 into com2_handler.
+    void open_receive_interrupts()
+    {
+        setvect(0x0B, com2_handler);
+        set(IER, 0x01);
+        set(MCR, 0x0B);
+        outportb(0x21, inportb(0x21) & 0xF7);
+    }
+
+    std::shared_ptr<LineRecord> line;
+};
+
+TEST_F(Uart, AddressesWithoutADeviceReadFF)
+{
+    for (unsigned port : {0x100u, 0x3F8u, 0x3FEu, 0x2E8u, 0x3E8u, 0x2F0u, 0x300u}) {
+        EXPECT_EQ(inportb(port), 0xFF) << std::hex << port;
+        outportb(port, 0x00);  // goes nowhere
+        EXPECT_EQ(inportb(port), 0xFF) << std::hex << port;
+    }
+    // COM2 answers: its scratch register keeps what is written.
+    set(SCR, 0x5A);
+    EXPECT_EQ(reg(SCR), 0x5A);
+}
+
+TEST_F(Uart, DivisorAndLineControlSetTheLineWhenTheLatchCloses)
+{
+    struct Case {
+        uint16_t divisor;
+        uint8_t lcr;
+        LineRecord::Format format;
+    };
+    const Case cases[] = {
+        {6, 0x03, {19200, 8, 'N', 1}},   {0x180, 0x1E, {300, 7, 'E', 2}},
+        {1, 0x0B, {115200, 8, 'O', 1}},  {3, 0x00, {38400, 5, 'N', 1}},
+        {12, 0x29, {9600, 6, 'M', 1}},   {2, 0x3B, {57600, 8, 'S', 1}},
+    };
+    for (const Case& c : cases) {
+        line->formats.clear();
+        program_line(c.divisor, c.lcr);
+        ASSERT_EQ(line->formats.size(), 1u) << c.divisor;
+        EXPECT_EQ(line->formats[0], c.format) << c.divisor;
+        EXPECT_EQ(reg(LCR), c.lcr);
+    }
+    // The divisor bytes read back under DLAB; nothing went out as data.
+    set(LCR, 0x83);
+    EXPECT_EQ(reg(RBR), 0x02);
+    EXPECT_EQ(reg(IER), 0x00);
+    EXPECT_TRUE(line->sent.empty());
+    // Setting the same format again does not disturb the line.
+    line->formats.clear();
+    set(LCR, 0x3B);
+    EXPECT_TRUE(line->formats.empty());
+}
+
+TEST_F(Uart, ModemControlDrivesDtrAndRtsExceptInLoopback)
+{
+    line->controls.clear();
+    set(MCR, 0x01);
+    set(MCR, 0x03);
+    set(MCR, 0x13);  // loopback: the outputs are held off
+    set(MCR, 0x0B);
+    set(MCR, 0x00);
+    std::vector<std::pair<bool, bool>> expected{
+        {true, false}, {true, true}, {false, false}, {true, true}, {false, false}};
+    EXPECT_EQ(line->controls, expected);
+}
+
+TEST_F(Uart, LoopbackEchoesBytesAndOutputsAndReportsOverrun)
+{
+    set(MCR, 0x10 | 0x08);  // loopback with OUT2 only: carrier detect alone
+    EXPECT_EQ(reg(MSR) & 0xF0, 0x80);
+    set(MCR, 0x10 | 0x0F);
+    EXPECT_EQ(reg(MSR) & 0xF0, 0xF0);
+
+    set(RBR, 'a');
+    EXPECT_EQ(reg(LSR) & 0x01, 0x01);
+    EXPECT_EQ(reg(RBR), 'a');
+    EXPECT_EQ(reg(LSR) & 0x01, 0x00);
+
+    set(RBR, 'b');
+    set(RBR, 'c');  // before 'b' was read
+    EXPECT_EQ(reg(LSR) & 0x03, 0x03);
+    EXPECT_EQ(reg(LSR) & 0x02, 0x00) << "reading the status clears the error";
+    EXPECT_EQ(reg(RBR), 'c');
+    EXPECT_TRUE(line->sent.empty()) << "loopback sends nothing to the line";
+}
+
+TEST_F(Uart, ModemStatusFollowsTheLineWithDeltaBits)
+{
+    EXPECT_EQ(reg(MSR), 0xB0);  // CTS, DSR, DCD; no change yet
+    line->modem_status = pc::LINE_CTS | pc::LINE_RI;  // DSR and DCD drop, RI rises
+    EXPECT_EQ(reg(MSR), 0x50 | 0x02 | 0x08);
+    EXPECT_EQ(reg(MSR), 0x50) << "reading clears the deltas";
+    line->modem_status = pc::LINE_CTS;  // RI falls: trailing edge
+    EXPECT_EQ(reg(MSR), 0x10 | 0x04);
+    line->modem_status = 0;
+    pc::hardware_poll();  // a change seen by the poll is kept for the next read
+    line->modem_status = pc::LINE_CTS;
+    EXPECT_EQ(reg(MSR), 0x10 | 0x01);
+}
+
+TEST_F(Uart, BytesWaitInTheLineUntilTheReceiveBufferIsRead)
+{
+    line->queue({1, 2, 3, 4, 5});
+    for (int i = 0; i < 20; ++i) pc::hardware_poll();
+    EXPECT_EQ(line->to_receive.size(), 4u) << "the UART holds one byte";
+    std::vector<uint8_t> got;
+    while (reg(LSR) & 0x01) got.push_back(reg(RBR));
+    EXPECT_EQ(got, (std::vector<uint8_t>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(reg(LSR) & 0x1E, 0) << "no overrun";
+}
+
+TEST_F(Uart, LineErrorsShowWithTheirByteUntilTheStatusIsRead)
+{
+    line->queue({0x41}, pc::LINE_PARITY);
+    line->queue({0x00}, pc::LINE_BREAK | pc::LINE_FRAMING);
+    EXPECT_EQ(reg(LSR), 0x60 | 0x01 | 0x04);
+    EXPECT_EQ(reg(RBR), 0x41);
+    EXPECT_EQ(reg(LSR), 0x60 | 0x01 | 0x10 | 0x08);
+    EXPECT_EQ(reg(RBR), 0x00);
+    EXPECT_EQ(reg(LSR), 0x60);
+}
+
+TEST_F(Uart, InterruptIdentificationByPriority)
+{
+    EXPECT_EQ(reg(IIR), 0x01);
+    set(IER, 0x02);  // transmitter interrupt with the register empty: raised at once
+    EXPECT_EQ(reg(IIR), 0x02);
+    EXPECT_EQ(reg(IIR), 0x01) << "reading the cause acknowledges it";
+    set(RBR, 'x');
+    EXPECT_EQ(reg(IIR), 0x02) << "the byte went out: empty again";
+
+    line->queue({7}, pc::LINE_OVERRUN);
+    set(IER, 0x0F);
+    EXPECT_EQ(reg(IIR), 0x06);  // line status first
+    reg(LSR);
+    EXPECT_EQ(reg(IIR), 0x04);  // then the data
+    reg(RBR);
+    EXPECT_EQ(reg(IIR), 0x01);
+    line->modem_status = 0;
+    pc::hardware_poll();
+    EXPECT_EQ(reg(IIR), 0x00);  // modem status last
+    reg(MSR);
+    EXPECT_EQ(reg(IIR), 0x01);
+}
+
+TEST_F(Uart, ReceiveInterruptRunsOnlyWhenEnabledUnmaskedAndNotInService)
+{
+    line->queue({10, 11, 12});
+    open_receive_interrupts();
+    run_line_dry(*line);
+    EXPECT_EQ(taken, (std::vector<uint8_t>{10, 11, 12}));
+    EXPECT_EQ(runs, 3) << "one interrupt per byte as it arrives";
+
+    // Interrupt flag clear: the byte waits in the UART, the rest in the line.
+    taken.clear();
+    disable();
+    line->queue({20, 21});
+    for (int i = 0; i < 10; ++i) pc::hardware_poll();
+    EXPECT_TRUE(taken.empty());
+    enable();
+    run_line_dry(*line);
+    EXPECT_EQ(taken, (std::vector<uint8_t>{20, 21}));
+
+    // Masked at the PIC.
+    taken.clear();
+    outportb(0x21, inportb(0x21) | 0x08);
+    line->queue({30});
+    for (int i = 0; i < 10; ++i) pc::hardware_poll();
+    EXPECT_TRUE(taken.empty());
+    outportb(0x21, inportb(0x21) & 0xF7);
+    EXPECT_EQ(taken, (std::vector<uint8_t>{30}));
+
+    // OUT2 off: the UART's interrupt does not reach the bus.
+    taken.clear();
+    set(MCR, 0x03);
+    line->queue({40});
+    for (int i = 0; i < 10; ++i) pc::hardware_poll();
+    EXPECT_TRUE(taken.empty());
+    set(MCR, 0x0B);
+    EXPECT_EQ(taken, (std::vector<uint8_t>{40}));
+}
+
+TEST_F(Uart, WithoutEndOfInterruptTheIrqStaysInService)
+{
+    send_eoi = false;
+    line->queue({1, 2});
+    open_receive_interrupts();
+    run_line_dry(*line);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(taken, (std::vector<uint8_t>{1}));
+    outportb(0x20, 0x0B);  // read the in-service register
+    EXPECT_EQ(inportb(0x20), 0x08);
+    send_eoi = true;
+    outportb(0x20, 0x20);  // the end of interrupt lets the waiting byte in
+    EXPECT_EQ(taken, (std::vector<uint8_t>{1, 2}));
+    EXPECT_EQ(inportb(0x20), 0x00);
+}
+
+TEST_F(Uart, AHandlerThatNeverClearsItsCauseDoesNotHangTheProgram)
+{
+    setvect(0x0B, [] {
+        ++runs;
+        outportb(0x20, 0x20);
+    });
+    line->queue({1});
+    set(IER, 0x01);
+    set(MCR, 0x0B);
+    outportb(0x21, 0xB0);
+    int before = runs;
+    pc::hardware_poll();
+    EXPECT_LE(runs - before, 2);
+}
+
+TEST_F(Uart, TransmitHoldsAByteWhileTheLineIsStalledThenDropsIt)
+{
+    set(RBR, 'a');
+    EXPECT_EQ(line->sent, (std::vector<uint8_t>{'a'}));
+    EXPECT_EQ(reg(LSR) & 0x60, 0x60);
+
+    line->accepting = false;
+    set(RBR, 'b');
+    EXPECT_EQ(reg(LSR) & 0x20, 0x00) << "held while the line cannot take it";
+    line->accepting = true;
+    EXPECT_EQ(reg(LSR) & 0x20, 0x20);
+    EXPECT_EQ(line->sent, (std::vector<uint8_t>{'a', 'b'}));
+
+    // A line that never takes it: polling for "empty" ends (after about two seconds), the byte is
+    // dropped, and the following bytes go at once while the line stays stalled.
+    line->accepting = false;
+    set(RBR, 'c');
+    while ((reg(LSR) & 0x20) == 0) {
+    }
+    set(RBR, 'd');
+    EXPECT_EQ(reg(LSR) & 0x20, 0x20);
+    line->accepting = true;
+    set(RBR, 'e');
+    EXPECT_EQ(line->sent, (std::vector<uint8_t>{'a', 'b', 'e'}));
+}
+
+TEST_F(Uart, WaitSetHasTheLinesThatCanDeliver)
+{
+    line->fd = 42;
+    line->next_event = 7;
+    std::vector<int> fds;
+    int timeout = 100;
+    pc::hardware_wait_set(fds, timeout);
+    EXPECT_EQ(fds, std::vector<int>{42});
+    EXPECT_EQ(timeout, 7);
+
+    // A UART still holding a byte takes nothing more from its line: no reason to wake.
+    line->queue({1});
+    pc::hardware_poll();
+    fds.clear();
+    timeout = -1;
+    pc::hardware_wait_set(fds, timeout);
+    EXPECT_TRUE(fds.empty());
+    EXPECT_EQ(timeout, -1);
+}
+
+TEST_F(Uart, AttachedLinesDecideAndResetBringsBackPowerOn)
+{
+    setvect(0x0B, com2_handler);
+    outportb(0x21, 0x00);
+    set(MCR, 0x03);
+    program_line(6, 0x03);
+    disable();
+
+    // A new line gets the speed, format and outputs the UART has now.
+    auto second = std::make_shared<LineRecord>();
+    pc::attach_line(2, std::make_unique<RecordingLine>(second));
+    EXPECT_EQ(pc::line_of(2) != nullptr, true);
+    ASSERT_EQ(second->formats.size(), 1u);
+    EXPECT_EQ(second->formats[0], (LineRecord::Format{19200, 8, 'N', 1}));
+    EXPECT_EQ(second->controls, (std::vector<std::pair<bool, bool>>{{true, true}}));
+
+    pc::attach_line(2, nullptr);
+    EXPECT_EQ(reg(SCR), 0xFF) << "no UART without a line";
+
+    pc::reset_hardware();
+    EXPECT_EQ(getvect(0x0B), nullptr);
+    EXPECT_EQ(inportb(0x21), 0xB8);
+    EXPECT_EQ(pc::line_of(2), nullptr);
+    // The interrupt flag is set again: an unmasked request is taken.
+    pc::attach_line(2, std::make_unique<RecordingLine>(line));
+    EXPECT_EQ(reg(LCR), 0x00);
+    EXPECT_EQ(reg(LSR), 0x60);
+    line->queue({9});
+    open_receive_interrupts();
+    run_line_dry(*line);
+    EXPECT_EQ(taken, std::vector<uint8_t>{9});
+}
+
+TEST_F(Uart, APortWithoutAnAttachedLineOpensItsSettingAtTheFirstTouch)
+{
+    pc::reset_hardware();
+    const char* saved = getenv("DRAVIK7_COM4");
+    setenv("DRAVIK7_COM4", "/nonexistent/dravik7-test-device", 1);
+    EXPECT_EQ(inportb(0x2E8 + SCR), 0xFF) << "a device that cannot be opened: no UART";
+    EXPECT_EQ(pc::line_of(4), nullptr);
+    if (saved) setenv("DRAVIK7_COM4", saved, 1); else unsetenv("DRAVIK7_COM4");
+}
+
+}  // namespace
