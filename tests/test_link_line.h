@@ -81,17 +81,21 @@ inline bool ring_empty()
 }
 
 // Queues the bytes (with the error bits, if any) and runs the receive pump until the line and the
-// ring are empty. Result: the code of the last call that had bytes to take.
+// ring are empty, handing the line no more than a quarter of the ring between two calls, as a
+// polling loop keeps up with the line. Result: the code of the last call that had bytes to take.
 inline int16_t feed(LineState& line, const std::vector<uint8_t>& bytes, uint8_t errors = 0)
 {
-    for (uint8_t b : bytes)
-        line.to_receive.emplace_back(b, errors);
+    const size_t step = PORT_INPUT_SIZE / 4;
+    size_t next = 0;
     int16_t code = RX_IDLE;
     for (;;) {
+        for (size_t k = 0; k < step && next < bytes.size(); ++k)
+            line.to_receive.emplace_back(bytes[next++], errors);
         pc::hardware_poll();
-        if (line.to_receive.empty() && ring_empty())
+        if (next == bytes.size() && line.to_receive.empty() && ring_empty())
             break;
-        code = check_rcvd_data();
+        if (!ring_empty())
+            code = check_rcvd_data();
     }
     return code;
 }

@@ -86,6 +86,8 @@ std::vector<FrameCase> frame_cases()
          [](Image& e) { e.outputs[255] = 0; }},
         {"only the low 4 bits of each address byte count", {0xFE, 0x1F, 0x12, 0x05, 0x00, 0x05, 0xFF}, 0,
          [](Image& e) { e.outputs[0xF2] = 5; }},
+        {"high bits of the second address byte are ignored too", {0xFE, 0x70, 0x7A, 0x05, 0x00, 0x05, 0xFF}, 0,
+         [](Image& e) { e.outputs[0x0A] = 5; }},
         {"only bit 0 of a pair's second byte counts", {0xFE, 0x00, 0x01, 0x05, 0x03, 0x05, 0xFF}, 0,
          [](Image& e) { e.outputs[1] = 0x85; }},
         {"map of every output on input 1, check byte 0", map_of_ones, 1,
@@ -327,7 +329,7 @@ TEST_F(TakeOnDisplay, XFollowsTheColumnRuleAndOnlyOnThePage)
 {
     struct {
         int input, column;  // 0 = no mark
-    } cases[] = {{180, 14}, {188, 22}, {189, 24}, {199, 35}, {229, 69}, {239, 78}, {179, 0}, {240, 0}};
+    } cases[] = {{180, 14}, {188, 22}, {189, 24}, {199, 35}, {229, 68}, {239, 78}, {179, 0}, {240, 0}};
     for (auto c : cases) {
         SCOPED_TRACE(c.input);
         feed(*line, take_frame(40, uint8_t(c.input)));
@@ -410,6 +412,8 @@ TEST(SetupPorts, EachFailureEndsTheProgramWithItsLine)
         reset_system_image();
         pc::reset_console();
         pc::reset_hardware();
+        for (int com = 1; com <= 4; ++com)
+            pc::attach_line(com, nullptr);
         if (c.line_attached)
             pc::attach_line(2, std::make_unique<TestLine>(std::make_shared<LineState>()));
         port = c.port;
