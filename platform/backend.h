@@ -54,6 +54,8 @@ public:
     virtual void sleep_ms(unsigned ms) = 0;
 };
 void set_clock_source(ClockSource* clock);  // nullptr: the real clock
+// Milliseconds since the epoch from the source in use (in-process lines pace by it).
+int64_t clock_now_ms();
 
 // The exception pc_exit throws to unwind to pc_run or the harness.
 struct ProgramExit {

@@ -33,6 +33,8 @@ constexpr int64_t SERVICE_SLICE_MS = 5;
 
 void set_clock_source(ClockSource* clock) { source = clock ? clock : &real_clock; }
 
+int64_t clock_now_ms() { return source->now_ms(); }
+
 }  // namespace pc
 
 time_t pc_time() {

@@ -1,0 +1,297 @@
+// A tty, USB serial adapter or pty behind a UART: raw termios, PARMRK error marking, modem lines
+// through TIOCM*, and a silent line that reopens itself while the device is gone.
+#include "platform/line_device.h"
+
+#include <fcntl.h>
+#include <linux/serial.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+namespace pc {
+namespace {
+
+struct Speed {
+    unsigned rate;
+    speed_t code;
+};
+
+const Speed SPEEDS[] = {
+    {50, B50},       {75, B75},       {110, B110},     {134, B134},     {150, B150},
+    {200, B200},     {300, B300},     {600, B600},     {1200, B1200},   {1800, B1800},
+    {2400, B2400},   {4800, B4800},   {9600, B9600},   {19200, B19200}, {38400, B38400},
+    {57600, B57600}, {115200, B115200},
+};
+
+const Speed& nearest_speed(unsigned baud) {
+    const Speed* best = &SPEEDS[0];
+    double best_ratio = 0;
+    for (const Speed& s : SPEEDS) {
+        double ratio = baud > s.rate ? double(baud) / s.rate : double(s.rate) / (baud ? baud : 1);
+        if (best_ratio == 0 || ratio < best_ratio) {
+            best = &s;
+            best_ratio = ratio;
+        }
+    }
+    return *best;
+}
+
+int64_t steady_ms() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int open_device(const std::string& path, int* error) {
+    int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *error = errno;
+        return -1;
+    }
+    if (!isatty(fd)) {
+        ::close(fd);
+        *error = ENOTTY;
+        return -1;
+    }
+    return fd;
+}
+
+// Errors that mean nothing more than "not now".
+bool transient(int err) { return err == EAGAIN || err == EWOULDBLOCK || err == EINTR; }
+
+}  // namespace
+
+unsigned nearest_standard_speed(unsigned baud) { return nearest_speed(baud).rate; }
+
+std::unique_ptr<DeviceLine> DeviceLine::open(const std::string& path, std::string* error,
+                                             int reopen_interval_ms) {
+    int err = 0;
+    int fd = open_device(path, &err);
+    if (fd < 0) {
+        if (error) *error = err == ENOTTY ? "not a serial device" : strerror(err);
+        return nullptr;
+    }
+    std::unique_ptr<DeviceLine> line(new DeviceLine(path, fd, reopen_interval_ms));
+    line->configure();
+    return line;
+}
+
+DeviceLine::DeviceLine(std::string path, int fd, int reopen_interval_ms)
+    : path_(std::move(path)), fd_(fd), reopen_interval_ms_(reopen_interval_ms) {}
+
+DeviceLine::~DeviceLine() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+// Raw mode with error marking; the speed stays as found until the UART sets one.
+void DeviceLine::configure() {
+    termios t {};
+    if (tcgetattr(fd_, &t) == 0) {
+        cfmakeraw(&t);
+        t.c_iflag &= ~tcflag_t(IGNPAR | IGNBRK | BRKINT | ISTRIP | IXON | IXOFF | IXANY);
+        t.c_iflag |= PARMRK | INPCK;
+        t.c_cflag |= CLOCAL | CREAD;
+        t.c_cflag &= ~tcflag_t(CRTSCTS | HUPCL);
+        t.c_cc[VMIN] = 1;
+        t.c_cc[VTIME] = 0;
+        tcsetattr(fd_, TCSANOW, &t);
+    }
+    mark_ = 0;
+    counters_ = true;
+    counted_errors();  // baseline
+    if (have_format_) apply_format();
+    if (have_control_) apply_modem_control();
+}
+
+void DeviceLine::set_format(unsigned baud, int data_bits, char parity, int stop_bits) {
+    have_format_ = true;
+    baud_ = baud;
+    data_bits_ = data_bits;
+    parity_mode_ = char(toupper(static_cast<unsigned char>(parity)));
+    stop_bits_ = stop_bits;
+    if (fd_ >= 0) apply_format();
+}
+
+void DeviceLine::apply_format() {
+    termios t {};
+    if (tcgetattr(fd_, &t) != 0) return;
+    set_termios_format(&t, baud_, data_bits_, parity_mode_, stop_bits_);
+    tcsetattr(fd_, TCSANOW, &t);
+}
+
+void set_termios_format(termios* t, unsigned baud, int data_bits, char parity, int stop_bits) {
+    speed_t speed = nearest_speed(baud).code;
+    cfsetispeed(t, speed);
+    cfsetospeed(t, speed);
+    t->c_cflag &= ~tcflag_t(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB);
+    switch (data_bits) {
+    case 5: t->c_cflag |= CS5; break;
+    case 6: t->c_cflag |= CS6; break;
+    case 7: t->c_cflag |= CS7; break;
+    default: t->c_cflag |= CS8; break;
+    }
+    switch (toupper(static_cast<unsigned char>(parity))) {
+    case 'E': t->c_cflag |= PARENB; break;
+    case 'O': t->c_cflag |= PARENB | PARODD; break;
+    case 'M': t->c_cflag |= PARENB | CMSPAR | PARODD; break;  // stick parity: always 1
+    case 'S': t->c_cflag |= PARENB | CMSPAR; break;           // always 0
+    default: break;
+    }
+    if (stop_bits == 2) t->c_cflag |= CSTOPB;
+}
+
+void DeviceLine::set_modem_control(bool dtr, bool rts) {
+    have_control_ = true;
+    dtr_ = dtr;
+    rts_ = rts;
+    if (fd_ >= 0) apply_modem_control();
+}
+
+// A pty has no modem lines; the calls fail there and that is fine.
+void DeviceLine::apply_modem_control() {
+    int dtr = TIOCM_DTR, rts = TIOCM_RTS;
+    ioctl(fd_, dtr_ ? TIOCMBIS : TIOCMBIC, &dtr);
+    ioctl(fd_, rts_ ? TIOCMBIS : TIOCMBIC, &rts);
+}
+
+uint8_t DeviceLine::modem_status() {
+    if (fd_ < 0) try_reopen();
+    if (fd_ < 0) return 0;
+    int bits = 0;
+    if (ioctl(fd_, TIOCMGET, &bits) != 0) return LINE_CTS | LINE_DSR | LINE_DCD;
+    uint8_t status = 0;
+    if (bits & TIOCM_CTS) status |= LINE_CTS;
+    if (bits & TIOCM_DSR) status |= LINE_DSR;
+    if (bits & TIOCM_RI) status |= LINE_RI;
+    if (bits & TIOCM_CD) status |= LINE_DCD;
+    return status;
+}
+
+bool DeviceLine::send(uint8_t byte) {
+    if (fd_ < 0) try_reopen();
+    if (fd_ < 0) return false;
+    ssize_t n = ::write(fd_, &byte, 1);
+    if (n == 1) return true;
+    if (n < 0 && !transient(errno)) lost();
+    return false;
+}
+
+bool DeviceLine::receive(uint8_t* byte, uint8_t* errors) {
+    if (in_.empty()) {
+        if (fd_ < 0) try_reopen();
+        if (fd_ >= 0) read_available();
+    }
+    if (in_.empty()) return false;
+    *byte = in_.front().byte;
+    *errors = in_.front().errors;
+    in_.pop_front();
+    return true;
+}
+
+int DeviceLine::next_event_ms() {
+    if (fd_ >= 0) return -1;
+    int64_t left = reopen_at_ms_ - steady_ms();
+    return left > 0 ? int(left) : 0;
+}
+
+void DeviceLine::read_available() {
+    uint8_t buffer[4096];
+    ssize_t n = ::read(fd_, buffer, sizeof buffer);
+    if (n > 0) {
+        decode(buffer, size_t(n));
+        return;
+    }
+    // 0 is a hang-up (with VMIN 1 an empty non-blocking read is EAGAIN); EIO is the far side
+    // of a pty closed or a USB adapter gone.
+    if (n == 0 || !transient(errno)) lost();
+}
+
+// Looks at the driver's error counters; returns the line_error bits of what grew since last time.
+uint8_t DeviceLine::counted_errors() {
+    if (!counters_) return 0;
+    serial_icounter_struct c {};
+    if (ioctl(fd_, TIOCGICOUNT, &c) != 0) {
+        counters_ = false;
+        return 0;
+    }
+    uint8_t grown = 0;
+    if (c.frame != frame_) grown |= LINE_FRAMING;
+    if (c.parity != parity_) grown |= LINE_PARITY;
+    if (c.brk != brk_) grown |= LINE_BREAK;
+    if (c.overrun + c.buf_overrun != overrun_) grown |= LINE_OVERRUN;
+    frame_ = c.frame;
+    parity_ = c.parity;
+    brk_ = c.brk;
+    overrun_ = c.overrun + c.buf_overrun;
+    return grown;
+}
+
+void DeviceLine::decode(const uint8_t* data, size_t n) {
+    uint8_t counted = counted_errors();
+    carry_errors_ |= counted & LINE_OVERRUN;
+    auto deliver = [this](uint8_t byte, uint8_t errors) {
+        in_.push_back({byte, uint8_t(errors | carry_errors_)});
+        carry_errors_ = 0;
+    };
+    for (size_t i = 0; i < n; ++i) {
+        uint8_t b = data[i];
+        switch (mark_) {
+        case 0:
+            if (b == 0xFF)
+                mark_ = 1;
+            else
+                deliver(b, 0);
+            break;
+        case 1:
+            if (b == 0xFF) {  // a real 0xFF, doubled by the kernel
+                deliver(0xFF, 0);
+                mark_ = 0;
+            } else if (b == 0x00) {
+                mark_ = 2;
+            } else {  // not a mark after all
+                deliver(0xFF, 0);
+                deliver(b, 0);
+                mark_ = 0;
+            }
+            break;
+        default: {  // the byte that arrived with an error
+            uint8_t errors;
+            if (counted & (LINE_BREAK | LINE_FRAMING | LINE_PARITY))
+                errors = counted & (b == 0 ? (LINE_BREAK | LINE_FRAMING | LINE_PARITY)
+                                           : (LINE_FRAMING | LINE_PARITY));
+            else if (b == 0)
+                errors = LINE_BREAK;
+            else
+                errors = parity_mode_ != 'N' ? LINE_PARITY : LINE_FRAMING;
+            if (!errors) errors = LINE_FRAMING;
+            deliver(b, errors);
+            mark_ = 0;
+            break;
+        }
+        }
+    }
+}
+
+void DeviceLine::lost() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    mark_ = 0;
+    reopen_at_ms_ = steady_ms() + reopen_interval_ms_;
+}
+
+void DeviceLine::try_reopen() {
+    int64_t now = steady_ms();
+    if (now < reopen_at_ms_) return;
+    reopen_at_ms_ = now + reopen_interval_ms_;
+    int err = 0;
+    int fd = open_device(path_, &err);
+    if (fd < 0) return;
+    fd_ = fd;
+    configure();
+}
+
+}  // namespace pc

@@ -1,0 +1,98 @@
+// A serial device as a line: a tty, a USB serial adapter or a pty, named by its path.
+//
+// How it works. The device is opened read-write, non-blocking and never as the controlling
+// terminal, then put in raw mode: no echo, no line editing, no translation, no flow control,
+// carrier ignored (CLOCAL), reads return what has arrived (VMIN 1 with O_NONBLOCK). set_format maps
+// the UART's rate to the nearest standard termios speed and sets data bits, parity and stop bits;
+// set_modem_control raises or drops DTR and RTS (TIOCMBIS/TIOCMBIC), so dropping DTR hangs up a
+// modem as on the PC. Line errors come from the kernel's PARMRK marking (0xFF 0x00 before a bad
+// byte, 0xFF 0xFF for a real 0xFF) and, where the driver keeps them, its error counters
+// (TIOCGICOUNT tells framing from parity and shows overruns).
+//
+// A device that goes away (USB adapter pulled, the far side of a pty closed: EIO, ENXIO, hang-up)
+// makes the line silent: it is closed, sends fail, nothing arrives, and the path is tried again
+// every reopen interval from the calls the UART makes anyway, so nothing waits for it. When it
+// opens again the last format and modem control are put back.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "platform/line.h"
+
+struct termios;
+
+namespace pc {
+
+class DeviceLine : public Line {
+public:
+    // Opens path. nullptr when it cannot be opened or is no terminal device; *error (if given)
+    // then gets the reason (strerror text).
+    static std::unique_ptr<DeviceLine> open(const std::string& path, std::string* error = nullptr,
+                                            int reopen_interval_ms = 1000);
+    ~DeviceLine() override;
+
+    void set_format(unsigned baud, int data_bits, char parity, int stop_bits) override;
+    void set_modem_control(bool dtr, bool rts) override;
+    // TIOCMGET; a device without modem lines (a pty) reports CTS, DSR and DCD; a device that has
+    // gone away reports nothing.
+    uint8_t modem_status() override;
+    // false when the device's buffer is full or the device has gone.
+    bool send(uint8_t byte) override;
+    bool receive(uint8_t* byte, uint8_t* errors) override;
+    // The open descriptor, -1 while the device is gone.
+    int wait_fd() const override { return fd_; }
+    // While the device is gone: ms until the next reopen attempt.
+    int next_event_ms() override;
+
+    bool connected() const { return fd_ >= 0; }
+    const std::string& path() const { return path_; }
+
+private:
+    DeviceLine(std::string path, int fd, int reopen_interval_ms);
+    void configure();
+    void apply_format();
+    void apply_modem_control();
+    void lost();
+    void try_reopen();
+    void read_available();
+    void decode(const uint8_t* data, size_t n);
+    uint8_t counted_errors();
+
+    struct Received {
+        uint8_t byte;
+        uint8_t errors;
+    };
+
+    std::string path_;
+    int fd_;
+    int reopen_interval_ms_;
+    int64_t reopen_at_ms_ = 0;  // steady clock
+    bool counters_ = true;      // the driver answers TIOCGICOUNT
+    // Error counters of the last look: frame, parity, break, overrun (incl. buffer overrun).
+    int frame_ = 0, parity_ = 0, brk_ = 0, overrun_ = 0;
+    uint8_t carry_errors_ = 0;  // an overrun seen, reported with the next byte
+
+    // PARMRK decoding state across reads: 0 normal, 1 after 0xFF, 2 after 0xFF 0x00.
+    int mark_ = 0;
+    std::deque<Received> in_;
+
+    // Last settings, reapplied on reopen.
+    bool have_format_ = false;
+    unsigned baud_ = 0;
+    int data_bits_ = 8;
+    char parity_mode_ = 'N';
+    int stop_bits_ = 1;
+    bool have_control_ = false;
+    bool dtr_ = false, rts_ = false;
+};
+
+// The standard termios rate nearest to baud (by ratio), as a plain number: 50 ... 115200.
+unsigned nearest_standard_speed(unsigned baud);
+// Puts a UART format into termios settings: the nearest standard speed both ways, 5 to 8 data
+// bits, parity N, E, O, M (mark) or S (space) in either case, 1 or 2 stop bits. A pty keeps
+// only the speed and stop bits of it (the kernel forces 8 bits, no parity there).
+void set_termios_format(termios* t, unsigned baud, int data_bits, char parity, int stop_bits);
+
+}  // namespace pc

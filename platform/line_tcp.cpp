@@ -1,0 +1,196 @@
+// Raw TCP to a serial device server: non-blocking connect, silent while down, retried without
+// holding the program up.
+#include "platform/line_tcp.h"
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+namespace pc {
+namespace {
+
+// A connection attempt that has not finished by then is given up and tried afresh.
+constexpr int CONNECT_TIMEOUT_MS = 5000;
+// How often a pending connect is looked at.
+constexpr int CONNECT_CHECK_MS = 10;
+
+int64_t steady_ms() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool transient(int err) { return err == EAGAIN || err == EWOULDBLOCK || err == EINTR; }
+
+// "host:port", "[v6]:port". false when the form is wrong.
+bool split_host_port(const std::string& text, std::string* host, std::string* port) {
+    size_t colon;
+    if (!text.empty() && text[0] == '[') {
+        size_t close = text.find(']');
+        if (close == std::string::npos || close + 1 >= text.size() || text[close + 1] != ':')
+            return false;
+        *host = text.substr(1, close - 1);
+        colon = close + 1;
+    } else {
+        colon = text.rfind(':');
+        if (colon == std::string::npos) return false;
+        *host = text.substr(0, colon);
+    }
+    *port = text.substr(colon + 1);
+    if (host->empty() || port->empty() || port->size() > 5) return false;
+    for (char c : *port)
+        if (c < '0' || c > '9') return false;
+    long n = strtol(port->c_str(), nullptr, 10);
+    return n >= 1 && n <= 65535;
+}
+
+}  // namespace
+
+std::unique_ptr<TcpLine> TcpLine::open(const std::string& host_port, std::string* error,
+                                       int retry_interval_ms) {
+    std::string host, port;
+    if (!split_host_port(host_port, &host, &port)) {
+        if (error) *error = "not of the form HOST:PORT";
+        return nullptr;
+    }
+    addrinfo hints {};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    int rc = getaddrinfo(host.c_str(), port.c_str(), &hints, &found);
+    if (rc != 0) {
+        if (error) *error = gai_strerror(rc);
+        return nullptr;
+    }
+    std::vector<Address> addresses;
+    for (addrinfo* a = found; a; a = a->ai_next) {
+        if (a->ai_addrlen > sizeof(sockaddr_storage)) continue;
+        Address address {};
+        memcpy(&address.addr, a->ai_addr, a->ai_addrlen);
+        address.len = a->ai_addrlen;
+        addresses.push_back(address);
+    }
+    freeaddrinfo(found);
+    if (addresses.empty()) {
+        if (error) *error = "no address for the host";
+        return nullptr;
+    }
+    std::unique_ptr<TcpLine> line(new TcpLine(std::move(addresses), retry_interval_ms));
+    line->start_connect();
+    return line;
+}
+
+TcpLine::TcpLine(std::vector<Address> addresses, int retry_interval_ms)
+    : addresses_(std::move(addresses)), retry_interval_ms_(retry_interval_ms) {}
+
+TcpLine::~TcpLine() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void TcpLine::start_connect() {
+    const Address& a = addresses_[next_address_];
+    next_address_ = (next_address_ + 1) % addresses_.size();
+    retry_at_ms_ = steady_ms() + CONNECT_TIMEOUT_MS;  // deadline of this attempt
+    fd_ = ::socket(a.addr.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd_ < 0) {
+        drop();
+        return;
+    }
+    int one = 1;
+    setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    if (::connect(fd_, reinterpret_cast<const sockaddr*>(&a.addr), a.len) == 0)
+        connected_ = true;
+    else if (errno != EINPROGRESS)
+        drop();
+}
+
+void TcpLine::check_connect() {
+    pollfd p {fd_, POLLOUT, 0};
+    if (poll(&p, 1, 0) <= 0) {
+        if (steady_ms() >= retry_at_ms_) drop();
+        return;
+    }
+    int err = 0;
+    socklen_t len = sizeof err;
+    if (getsockopt(fd_, SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0) {
+        drop();
+        return;
+    }
+    connected_ = true;
+}
+
+void TcpLine::service() {
+    if (connected_) return;
+    if (fd_ >= 0)
+        check_connect();
+    else if (steady_ms() >= retry_at_ms_)
+        start_connect();
+}
+
+bool TcpLine::connected() {
+    service();
+    return connected_;
+}
+
+void TcpLine::drop() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    connected_ = false;
+    retry_at_ms_ = steady_ms() + retry_interval_ms_;
+}
+
+uint8_t TcpLine::modem_status() { return connected() ? LINE_CTS | LINE_DSR | LINE_DCD : 0; }
+
+bool TcpLine::send(uint8_t byte) {
+    if (!connected()) return false;
+    // A peer that has closed (or reset) gets nothing more; what it sent before is still read by
+    // receive, which then notices the end of the stream.
+    pollfd p {fd_, POLLRDHUP, 0};
+    if (poll(&p, 1, 0) > 0) {
+        if (p.revents & POLLERR)
+            drop();
+        else if (in_.empty())
+            read_available();  // takes what is left, then sees the end and drops
+        if (p.revents & (POLLERR | POLLHUP | POLLRDHUP)) return false;
+    }
+    ssize_t n = ::send(fd_, &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n == 1) return true;
+    if (n < 0 && !transient(errno)) drop();
+    return false;
+}
+
+void TcpLine::read_available() {
+    uint8_t buffer[4096];
+    ssize_t n = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n > 0)
+        in_.insert(in_.end(), buffer, buffer + n);
+    else if (n == 0 || !transient(errno))
+        drop();
+}
+
+bool TcpLine::receive(uint8_t* byte, uint8_t* errors) {
+    if (in_.empty() && connected()) read_available();
+    if (in_.empty()) return false;
+    *byte = in_.front();
+    *errors = 0;
+    in_.pop_front();
+    return true;
+}
+
+int TcpLine::next_event_ms() {
+    if (connected_) return -1;
+    if (fd_ >= 0) return CONNECT_CHECK_MS;
+    int64_t left = retry_at_ms_ - steady_ms();
+    return left > 0 ? int(left) : 0;
+}
+
+}  // namespace pc
