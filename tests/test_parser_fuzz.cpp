@@ -23,6 +23,7 @@ class Model {
 public:
     Image image = Image::current();
     int16_t code = 0;  // code of the last byte, as check_rcvd_data reports it
+    long applied[256] = {};  // frames applied, by control byte
 
     void byte(uint8_t b)
     {
@@ -74,8 +75,10 @@ private:
             return 99;
         switch (ctl_) {
         case MSG_TAKE:
-            if (n == TAKE_STORED)
+            if (n == TAKE_STORED) {
                 image.outputs[((data_[0] & 0x0F) << 4) | (data_[1] & 0x0F)] = pair_value(payload[0], payload[1]);
+                ++applied[ctl_];
+            }
             return 0;
         case MSG_MAP:
             if (n == MAP_STORED) {
@@ -83,6 +86,7 @@ private:
                     image.outputs[k] = pair_value(payload[2 * k], payload[2 * k + 1]);
                 image.got_mcu_xmap = 1;
                 image.got_sysinfo = 1;
+                ++applied[ctl_];
             }
             return 1;
         case MSG_BUTTONS:
@@ -92,6 +96,7 @@ private:
                 for (int k = 0; k < TEMPLATES * BUTTONS; ++k)
                     image.button_tables[k] = pair_value(payload[2 * (CHANNELS + k)], payload[2 * (CHANNELS + k) + 1]);
                 image.got_sysinfo = 2;
+                ++applied[ctl_];
             }
             return 2;
         case MSG_INPUT_ALPHAS:
@@ -101,6 +106,7 @@ private:
                 for (int k = 0; k < CHANNELS; ++k)
                     memcpy(labels[k], &payload[8 * k], 8);
                 image.got_sysinfo = ctl_ == MSG_INPUT_ALPHAS ? 3 : 4;
+                ++applied[ctl_];
             }
             return ctl_ == MSG_INPUT_ALPHAS ? 3 : 4;
         default:
@@ -282,8 +288,10 @@ TEST(ParserFuzz, AnyByteStreamChangesTheImageOnlyThroughGoodFrames)
         fed += n;
     }
     close_test_port();
-    // The run is only worth something if good frames got through.
+    // The run is only worth something if good frames of every type got through.
     EXPECT_GT(applied_changes, calls / 20);
+    for (uint8_t type : {MSG_TAKE, MSG_MAP, MSG_BUTTONS, MSG_INPUT_ALPHAS, MSG_OUTPUT_ALPHAS})
+        EXPECT_GT(model.applied[type], 10) << "frames of type " << int(type);
 }
 
 }  // namespace
