@@ -5,13 +5,52 @@
 #include <cstdint>
 
 #include "comlib/circ_buf.h"
+#include "platform/ports.h"
 
+// Error codes recorded by the library (message texts in CommErrorMsg).
+enum {
+    COM_NO_ERROR = 0,
+    COM_BAD_BAUD = 1,
+    COM_BAD_PARITY = 2,
+    COM_BAD_STOP_BITS = 3,
+    COM_BAD_DATA_BITS = 4,
+    COM_BAD_BYTES_WANTED = 5,
+    COM_NO_MEMORY = 6,
+    COM_BAD_PORT = 7,
+    COM_NO_HARDWARE = 8,
+    COM_NO_OUTPUT_BUFFER = 9
+};
+
+// port_entry flags.
+enum { PORT_CALLER_RX = 0x01, PORT_CALLER_TX = 0x02, PORT_HANDLER = 0x04 };
+
+typedef void (*rx_hook_fn)(int16_t port, uint8_t byte);
+typedef void (*tx_hook_fn)(int16_t port);
+
+struct port_entry {
+    uint16_t base;
+    int16_t vector;
+    uint8_t pic_mask;
+    circ_buffer* rx;
+    circ_buffer* tx;
+    interrupt_handler old_vector;
+    rx_hook_fn rx_hook;
+    tx_hook_fn tx_hook;
+    int16_t flags;
+};
+
+enum { COM_PORTS = 4 };
+// Ports 1 to 4 at port_table[0] to port_table[3]; reach them through port_info.
+extern port_entry port_table[COM_PORTS];
+
+port_entry* port_info(int16_t port);
 int16_t init_port(int16_t port, uint16_t baud, char parity, int16_t data_bits, int16_t stop_bits);
 int16_t set_port_bufin(int16_t port, char* storage, uint16_t size);
 int16_t set_port_bufout(int16_t port, char* storage, uint16_t size);
 int16_t reset_port_bufin(int16_t port);
 int16_t reset_port_bufout(int16_t port);
 int16_t init_handl(int16_t port);
+int16_t stop_port_interrupts(int16_t port);
 int16_t reset_port(int16_t port);
 int16_t QueryPortUART(int16_t port);
 uint8_t getc_com(int16_t port);
@@ -24,3 +63,10 @@ int16_t clear_char_from_port(int16_t port);
 void ErrorLog(int16_t code);
 int16_t ComErrorNum();
 const char* CommErrorMsg();
+
+// The interrupt service and its four entries, one per port.
+void com_interrupt(int16_t port);
+void com_handler1();
+void com_handler2();
+void com_handler3();
+void com_handler4();
