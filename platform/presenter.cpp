@@ -263,7 +263,7 @@ void TerminalPresenter::present_notice() {
     char line[80];
     snprintf(line, sizeof line, "dravik7 needs %d x %d; this terminal is %d x %d.", SCREEN_COLS, SCREEN_ROWS,
              COLS, LINES);
-    const char* notice[] = {line, "Make the window larger to go on."};
+    const char* notice[] = {line, "The program goes on running; enlarge the window to see it."};
     for (int i = 0; i < 2; ++i) {
         int width = int(strlen(notice[i]));
         int y = LINES / 2 - 1 + i, x = COLS > width ? (COLS - width) / 2 : 0;
@@ -298,9 +298,12 @@ void TerminalPresenter::gather_input(int wait_ms) {
             decoder_.feed(bytes, size_t(n), events_);
             last_byte_ms_ = now_ms();
         } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-            input_closed_ = true;  // the terminal has gone away
+            input_closed_ = true;
             decoder_.flush(events_);
             set_hangup();
+            // A terminal that closes has hung up even when no SIGHUP comes (the program is not
+            // its session's leader): shut down as for one. A pipe that ends only stops the keys.
+            if (taken || raw_input_) request_shutdown(SIGHUP);
         }
     }
     if (decoder_.pending() && now_ms() - last_byte_ms_ >= ESC_QUIET_MS) decoder_.flush(events_);
