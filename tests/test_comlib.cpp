@@ -370,6 +370,10 @@ TEST_F(Comlib, ClearCharDiscardsTheHeldByteOnly)
     EXPECT_EQ(line->to_receive.size(), 1u) << "no byte taken from the line just to be discarded";
     EXPECT_EQ(com_status(2) & LSR_DATA_READY, LSR_DATA_READY);
     EXPECT_EQ(inportb(COM2 + UART_RBR), 'y');
+    // Nothing held: a byte that has just reached the line is not pulled in to be thrown away.
+    line->queue({'z'});
+    EXPECT_EQ(clear_char_from_port(2), 1);
+    EXPECT_EQ(line->to_receive.size(), 1u);
 }
 
 TEST_F(Comlib, BulkTakeAndPutWrapInTwoPieces)
