@@ -1,0 +1,274 @@
+// What the operator feels on the crosspoint display: from a take report arriving on the line to
+// its "X" on the real terminal, and how many bytes the terminal is sent for one take report and
+// for a page change.
+//
+// First, before the Google Benchmark runs, the real presenter draws the display on a
+// pseudo-terminal that a reader thread drains like a terminal emulator would: the figures printed
+// are the latency from queuing the report's 7 bytes on the line to the reader holding the "X"
+// (UART model, receive ring, parser, take handler, cells, presenter, pty), median and worst of
+// many, and the bytes per take report and per page change. The benchmarks then time the headless
+// part alone (line to cells, and a full grid redraw).
+#include <benchmark/benchmark.h>
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/console.h"
+#include "comlib/com.h"
+#include "link/serial.h"
+#include "platform/hardware.h"
+#include "platform/line.h"
+#include "platform/presenter.h"
+#include "shell/dravik7.h"
+#include "shell/toolkit.h"
+#include "sim/wire.h"
+#include "xpoint/xpoint.h"
+
+namespace {
+
+using bench_clock = std::chrono::steady_clock;
+
+// The controller's side of COM2: what it has sent that the UART has not taken yet.
+std::shared_ptr<std::deque<uint8_t>> line = std::make_shared<std::deque<uint8_t>>();
+
+class BenchLine : public pc::Line {
+public:
+    explicit BenchLine(std::shared_ptr<std::deque<uint8_t>> queue) : queue_(std::move(queue)) {}
+    void set_format(unsigned, int, char, int) override {}
+    void set_modem_control(bool, bool) override {}
+    uint8_t modem_status() override { return pc::LINE_CTS | pc::LINE_DSR | pc::LINE_DCD; }
+    bool send(uint8_t) override { return true; }
+    bool receive(uint8_t* byte, uint8_t* errors) override
+    {
+        if (queue_->empty()) return false;
+        *byte = queue_->front();
+        *errors = 0;
+        queue_->pop_front();
+        return true;
+    }
+    int next_event_ms() override { return queue_->empty() ? -1 : 0; }
+
+private:
+    std::shared_ptr<std::deque<uint8_t>> queue_;
+};
+
+// The bytes arrive; the receive pump runs as a polling loop would until all are handled.
+void feed(const std::vector<uint8_t>& bytes)
+{
+    line->insert(line->end(), bytes.begin(), bytes.end());
+    do {
+        pc::hardware_poll();
+        check_rcvd_data();
+    } while (!line->empty() || check_port_hw(port) > 0);
+}
+
+// The crosspoint display up on COM2, as the main menu leaves it.
+void open_display()
+{
+    reset_system_image();
+    pc::reset_console();
+    pc::reset_hardware();
+    for (int com = 1; com <= 4; ++com) pc::attach_line(com, nullptr);
+    line->clear();
+    pc::attach_line(2, std::make_unique<BenchLine>(line));
+    setup_ports();
+    setmouse_TEXT();
+    for (int o = 0; o < CHANNELS; o++) outputs[o] = uint8_t(o * 37 % CHANNELS);  // marks all over
+    in_page = 0;
+    out_page = 0;
+    screen_active = SCREEN_XPOINT_MAP;
+    xpoint_screen();
+}
+
+// The take report for output 3, alternating between two inputs of the first page.
+uint8_t next_input(uint8_t previous)
+{
+    return previous == 10 ? 40 : 10;
+}
+
+bool mark_at(int col, int row)
+{
+    return pc::screen_cells()[(row - 1) * pc::SCREEN_COLS + (col - 1)].ch == 'X';
+}
+
+// Reads the pty's master side as a terminal emulator would, noting when an "X" arrives.
+class PtyReader {
+public:
+    explicit PtyReader(int master) : master_(master), thread_([this] { run(); }) {}
+    ~PtyReader()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+    long bytes() const { return bytes_; }
+    long marks() const { return marks_; }
+    bench_clock::time_point last_mark() const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return last_mark_;
+    }
+    // Waits until nothing has arrived for quiet_ms.
+    void settle(int quiet_ms) const
+    {
+        long seen = -1;
+        while (seen != bytes_) {
+            seen = bytes_;
+            std::this_thread::sleep_for(std::chrono::milliseconds(quiet_ms));
+        }
+    }
+
+private:
+    void run()
+    {
+        char buffer[65536];
+        while (!stop_) {
+            pollfd p{master_, POLLIN, 0};
+            if (poll(&p, 1, 5) <= 0) continue;
+            ssize_t n = read(master_, buffer, sizeof buffer);
+            if (n <= 0) continue;
+            auto now = bench_clock::now();
+            long x = std::count(buffer, buffer + n, 'X');
+            if (x > 0) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                last_mark_ = now;
+            }
+            marks_ += x;
+            bytes_ += n;
+        }
+    }
+    int master_;
+    std::atomic<bool> stop_{false};
+    std::atomic<long> bytes_{0};
+    std::atomic<long> marks_{0};
+    mutable std::mutex mutex_;
+    bench_clock::time_point last_mark_{};
+    std::thread thread_;
+};
+
+void presenter_figures()
+{
+    winsize size{25, 80, 0, 0};
+    int master = -1, slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) {
+        std::perror("openpty");
+        return;
+    }
+    std::fflush(stdout);
+    int saved_in = dup(0), saved_out = dup(1);
+    dup2(slave, 0);
+    dup2(slave, 1);
+    setenv("TERM", "xterm-256color", 1);
+
+    std::vector<double> latency_us;
+    long take_bytes = 0, page_bytes[2] = {0, 0};
+    const int reports = 2000, pages = 50;
+    {
+        PtyReader reader(master);
+        open_display();
+        std::unique_ptr<pc::ConsoleBackend> backend = pc::make_terminal_backend(true);
+        pc::set_console_backend(backend.get());
+        backend->poll(0);  // takes the terminal over and shows the whole screen
+        reader.settle(50);
+
+        uint8_t input = 10;
+        long before = reader.bytes();
+        for (int k = 0; k < reports; ++k) {
+            input = next_input(input);
+            long marks = reader.marks();
+            auto start = bench_clock::now();
+            feed(sim::take_message(3, input));
+            backend->poll(0);
+            while (reader.marks() == marks) std::this_thread::yield();
+            latency_us.push_back(
+                std::chrono::duration<double, std::micro>(reader.last_mark() - start).count());
+        }
+        reader.settle(20);
+        take_bytes = (reader.bytes() - before) / reports;
+        if (!mark_at(xpoint_column(input), 10)) std::fprintf(stderr, "the X is not on the cells\n");
+
+        // Input pages 0 and 60 (Tab), then output pages 0 and 16 (PgDn): the grid is redrawn
+        // and the presenter sends what differs.
+        for (int turn = 0; turn < 2; ++turn) {
+            long start_bytes = reader.bytes();
+            for (int k = 0; k < pages; ++k) {
+                int16_t& page = turn == 0 ? in_page : out_page;
+                page = int16_t(k % 2 ? 0 : (turn == 0 ? 60 : 16));
+                put_crosspoints();
+                backend->poll(0);
+                reader.settle(5);
+            }
+            page_bytes[turn] = (reader.bytes() - start_bytes) / pages;
+        }
+        in_page = out_page = 0;
+
+        backend->shutdown();
+        pc::set_console_backend(nullptr);
+        reader.settle(20);
+    }
+    dup2(saved_in, 0);
+    dup2(saved_out, 1);
+    close(saved_in);
+    close(saved_out);
+    close(slave);
+    close(master);
+
+    std::sort(latency_us.begin(), latency_us.end());
+    std::printf("take report to X on the terminal through the presenter (%d reports): median %.1f us, "
+                "worst %.1f us\n",
+                reports, latency_us[latency_us.size() / 2], latency_us.back());
+    std::printf("bytes to the terminal: %ld per take report (one row), %ld per input page change, "
+                "%ld per output page change\n",
+                take_bytes, page_bytes[0], page_bytes[1]);
+    std::fflush(stdout);
+}
+
+// Headless: the report's bytes on the line to the "X" in the cells.
+void BM_TakeReportToCells(benchmark::State& state)
+{
+    open_display();
+    uint8_t input = 10;
+    for (auto _ : state) {
+        input = next_input(input);
+        feed(sim::take_message(3, input));
+        benchmark::DoNotOptimize(pc::screen_cells());
+    }
+    if (!mark_at(xpoint_column(input), 10)) state.SkipWithError("the X is not on the cells");
+}
+BENCHMARK(BM_TakeReportToCells);
+
+// Headless: one input page change redraws the whole grid.
+void BM_GridRedraw(benchmark::State& state)
+{
+    open_display();
+    int k = 0;
+    for (auto _ : state) {
+        in_page = ++k % 2 ? 60 : 0;
+        put_crosspoints();
+        benchmark::DoNotOptimize(pc::screen_cells());
+    }
+}
+BENCHMARK(BM_GridRedraw);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    presenter_figures();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
