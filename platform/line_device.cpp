@@ -46,6 +46,16 @@ int64_t steady_ms() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+int64_t steady_us() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// After a read that found nothing the device is not asked again for this long: the UART asks at
+// every touch of its registers, and the kernel keeps what arrives meanwhile (a byte takes 87 us
+// even at 115200 baud), so this only saves system calls.
+constexpr int64_t EMPTY_READ_REST_US = 100;
+
 int open_device(const std::string& path, int* error) {
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -199,6 +209,7 @@ int DeviceLine::next_event_ms() {
 }
 
 void DeviceLine::read_available() {
+    if (steady_us() < rest_until_us_) return;
     uint8_t buffer[4096];
     ssize_t n = ::read(fd_, buffer, sizeof buffer);
     if (n > 0) {
@@ -207,7 +218,10 @@ void DeviceLine::read_available() {
     }
     // 0 is a hang-up (with VMIN 1 an empty non-blocking read is EAGAIN); EIO is the far side
     // of a pty closed or a USB adapter gone.
-    if (n == 0 || !transient(errno)) lost();
+    if (n == 0 || !transient(errno))
+        lost();
+    else
+        rest_until_us_ = steady_us() + EMPTY_READ_REST_US;
 }
 
 // Looks at the driver's error counters; returns the line_error bits of what grew since last time.

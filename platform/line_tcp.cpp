@@ -28,6 +28,15 @@ int64_t steady_ms() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+int64_t steady_us() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// After a read that found nothing the socket is not asked again for this long (the UART asks at
+// every touch of its registers; the kernel keeps what arrives meanwhile).
+constexpr int64_t EMPTY_READ_REST_US = 100;
+
 bool transient(int err) { return err == EAGAIN || err == EWOULDBLOCK || err == EINTR; }
 
 // "host:port", "[v6]:port". false when the form is wrong.
@@ -169,12 +178,15 @@ bool TcpLine::send(uint8_t byte) {
 }
 
 void TcpLine::read_available() {
+    if (steady_us() < rest_until_us_) return;
     uint8_t buffer[4096];
     ssize_t n = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
     if (n > 0)
         in_.insert(in_.end(), buffer, buffer + n);
     else if (n == 0 || !transient(errno))
         drop();
+    else
+        rest_until_us_ = steady_us() + EMPTY_READ_REST_US;
 }
 
 bool TcpLine::receive(uint8_t* byte, uint8_t* errors) {

@@ -1,0 +1,124 @@
+// How long the largest message the terminal sends (the 16,387-byte button download) takes to
+// leave through a line: to a pty whose far side a thread drains, and to the in-process frame,
+// which also reads and applies the download. At 19200 baud the line itself would need 8.5 s;
+// sending must be paced by the line's own buffer, never by the program.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "comlib/com.h"
+#include "platform/backend.h"
+#include "platform/hardware.h"
+#include "platform/line_device.h"
+#include "platform/line_sim.h"
+#include "sim/wire.h"
+
+namespace {
+
+std::vector<uint8_t> button_download() {
+    sim::FrameWriter frame(sim::BUTTONS);
+    for (int k = 0; k < 256 * 32; ++k) frame.pair(uint8_t(k * 7));
+    return frame.finish();  // control, 16,385 stored bytes, end byte
+}
+
+// Sends every byte, retrying while the line's buffer is full.
+void send_all(pc::Line& line, const std::vector<uint8_t>& message) {
+    for (uint8_t b : message)
+        while (!line.send(b)) std::this_thread::yield();
+}
+
+void BM_ButtonDownloadToPty(benchmark::State& state) {
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+        state.SkipWithError("no pty");
+        return;
+    }
+    auto line = pc::DeviceLine::open(ptsname(master));
+    line->set_format(19200, 8, 'N', 1);
+    std::atomic<bool> stop {false};
+    std::atomic<long> drained {0};
+    std::thread reader([&] {
+        uint8_t buf[4096];
+        while (!stop) {
+            pollfd p {master, POLLIN, 0};
+            if (poll(&p, 1, 20) > 0) {
+                ssize_t n = read(master, buf, sizeof buf);
+                if (n > 0) drained += n;
+            }
+        }
+    });
+    const auto message = button_download();
+    for (auto _ : state) send_all(*line, message);
+    stop = true;
+    reader.join();
+    close(master);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(message.size()));
+    state.counters["message_bytes"] = double(message.size());
+}
+BENCHMARK(BM_ButtonDownloadToPty)->Unit(benchmark::kMillisecond);
+
+void BM_ButtonDownloadToSim(benchmark::State& state) {
+    pc::SimLine line(pc::clock_now_ms, false);
+    const auto message = button_download();
+    for (auto _ : state) send_all(line, message);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(message.size()));
+    state.counters["downloads_kept"] = double(line.controller().counts().button_downloads);
+}
+BENCHMARK(BM_ButtonDownloadToSim)->Unit(benchmark::kMillisecond);
+
+// The whole road: puts_com on COM2, the UART model, the device line, a pty drained by a thread.
+void BM_ButtonDownloadThroughTheUartToPty(benchmark::State& state) {
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+        state.SkipWithError("no pty");
+        return;
+    }
+    setenv("DRAVIK7_COM2", ptsname(master), 1);
+    pc::reset_hardware();
+    static char ring[4000];
+    if (init_port(2, 19200, 'N', 8, 1) != 1 || set_port_bufin(2, ring, sizeof ring) != 1 ||
+        init_handl(2) != 1) {
+        state.SkipWithError("COM2 did not open");
+        return;
+    }
+    std::atomic<bool> stop {false};
+    std::atomic<long> drained {0};
+    std::thread reader([&] {
+        uint8_t buf[4096];
+        while (!stop) {
+            pollfd p {master, POLLIN, 0};
+            if (poll(&p, 1, 20) > 0) {
+                ssize_t n = read(master, buf, sizeof buf);
+                if (n > 0) drained += n;
+            }
+        }
+    });
+    const auto message = button_download();
+    for (auto _ : state)
+        puts_com(2, reinterpret_cast<const char*>(message.data()), int16_t(message.size()));
+    reset_port(2);
+    pc::reset_hardware();
+    unsetenv("DRAVIK7_COM2");
+    // Everything sent arrives.
+    for (int i = 0; i < 100 && drained < long(state.iterations() * message.size()); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    stop = true;
+    reader.join();
+    close(master);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(message.size()));
+    state.counters["arrived_ratio"] =
+        double(drained) / double(int64_t(state.iterations()) * int64_t(message.size()));
+}
+BENCHMARK(BM_ButtonDownloadThroughTheUartToPty)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

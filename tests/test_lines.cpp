@@ -1,0 +1,627 @@
+// The lines behind the UARTs: a device over a real pty pair, raw TCP against a socket of the
+// test's own, the in-process frame paced by a clock the test turns, and the opener that reads
+// DRAVIK7_COMn.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "comlib/com.h"
+#include "platform/backend.h"
+#include "platform/hardware.h"
+#include "platform/line_device.h"
+#include "platform/line_open.h"
+#include "platform/line_sim.h"
+#include "platform/line_tcp.h"
+#include "sim/wire.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using namespace std::chrono_literals;
+
+// Calls step until it returns true, for at most two seconds of real time.
+template <class F>
+bool eventually(F step) {
+    auto end = std::chrono::steady_clock::now() + 2s;
+    while (std::chrono::steady_clock::now() < end) {
+        if (step()) return true;
+        std::this_thread::sleep_for(2ms);
+    }
+    return false;
+}
+
+// Everything the line delivers until n bytes have come (or two seconds pass).
+Bytes receive_n(pc::Line& line, size_t n, Bytes* errors = nullptr) {
+    Bytes got;
+    eventually([&] {
+        uint8_t b, e;
+        while (got.size() < n && line.receive(&b, &e)) {
+            got.push_back(b);
+            if (errors) errors->push_back(e);
+        }
+        return got.size() >= n;
+    });
+    return got;
+}
+
+// Reads n bytes from a descriptor, waiting up to two seconds.
+Bytes read_n(int fd, size_t n) {
+    Bytes got;
+    eventually([&] {
+        uint8_t buf[256];
+        ssize_t k = read(fd, buf, std::min(sizeof buf, n - got.size()));
+        if (k > 0) got.insert(got.end(), buf, buf + k);
+        return got.size() >= n;
+    });
+    return got;
+}
+
+void write_all(int fd, const Bytes& bytes) {
+    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Device line over a pty pair
+
+struct Pty {
+    int master = -1;
+    std::string slave;
+    Pty() {
+        master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return;
+        slave = ptsname(master);
+    }
+    ~Pty() { close_master(); }
+    void close_master() {
+        if (master >= 0) close(master);
+        master = -1;
+    }
+    termios attributes() const {
+        termios t {};
+        tcgetattr(master, &t);  // a pty master reports its slave's settings
+        return t;
+    }
+};
+
+// Bytes that a cooked tty would eat or change: CR, LF, ^C, ^D, ^Q, ^S, DEL, 0xFF, NUL.
+const Bytes AWKWARD = {'A', 0x0D, 0x0A, 0x03, 0x04, 0x11, 0x13, 0x7F, 0xFF, 0x00, 0xFF, 0xFF, 'Z'};
+
+TEST(DeviceLine, CarriesEveryByteBothWaysUnchangedAt19200_8N1) {
+    Pty pty;
+    ASSERT_GE(pty.master, 0);
+    auto line = pc::DeviceLine::open(pty.slave);
+    ASSERT_TRUE(line);
+    line->set_format(19200, 8, 'N', 1);
+    line->set_modem_control(true, true);
+
+    write_all(pty.master, AWKWARD);
+    Bytes errors;
+    EXPECT_EQ(receive_n(*line, AWKWARD.size(), &errors), AWKWARD);
+    EXPECT_EQ(errors, Bytes(AWKWARD.size(), 0));
+
+    for (uint8_t b : AWKWARD) ASSERT_TRUE(line->send(b));
+    EXPECT_EQ(read_n(pty.master, AWKWARD.size()), AWKWARD);
+    // Nothing else came back (no echo).
+    uint8_t b, e;
+    EXPECT_FALSE(line->receive(&b, &e));
+    EXPECT_EQ(line->wait_fd() >= 0, true);
+}
+
+struct FormatCase {
+    unsigned baud;
+    int data_bits;
+    char parity;
+    int stop_bits;
+    speed_t speed;
+    tcflag_t cflag;  // CSIZE, parity and stop bits
+};
+
+const FormatCase FORMATS[] = {
+    {19200, 8, 'N', 1, B19200, CS8},
+    {9600, 7, 'E', 2, B9600, CS7 | PARENB | CSTOPB},
+    {300, 5, 'O', 1, B300, CS5 | PARENB | PARODD},
+    {38400, 6, 'e', 1, B38400, CS6 | PARENB},
+    {57600, 8, 'n', 2, B57600, CS8 | CSTOPB},
+    {115200, 8, 'o', 1, B115200, CS8 | PARENB | PARODD},
+    {2400, 7, 'M', 1, B2400, CS7 | PARENB | PARODD | CMSPAR},
+    {1200, 7, 's', 1, B1200, CS7 | PARENB | CMSPAR},
+    {16457, 8, 'N', 1, B19200, CS8},  // 115200 / 7: the nearest standard speed
+};
+
+TEST(DeviceLine, FormatBecomesTermiosSettings) {
+    for (const FormatCase& c : FORMATS) {
+        SCOPED_TRACE(testing::Message() << c.baud << " " << c.data_bits << c.parity << c.stop_bits);
+        termios t {};
+        t.c_cflag = CS8 | CSTOPB | PARENB | PARODD | CMSPAR | CREAD;  // all of it replaced
+        pc::set_termios_format(&t, c.baud, c.data_bits, c.parity, c.stop_bits);
+        EXPECT_EQ(cfgetospeed(&t), c.speed);
+        EXPECT_EQ(cfgetispeed(&t), c.speed);
+        EXPECT_EQ(t.c_cflag & (CSIZE | PARENB | PARODD | CMSPAR | CSTOPB), c.cflag);
+        EXPECT_TRUE(t.c_cflag & CREAD);
+    }
+}
+
+TEST(DeviceLine, PtyTermiosShowsTheSpeedAndStopBitsSetAndRawMode) {
+    Pty pty;
+    auto line = pc::DeviceLine::open(pty.slave);
+    ASSERT_TRUE(line);
+    for (const FormatCase& c : FORMATS) {
+        SCOPED_TRACE(testing::Message() << c.baud << " " << c.data_bits << c.parity << c.stop_bits);
+        line->set_format(c.baud, c.data_bits, c.parity, c.stop_bits);
+        termios t = pty.attributes();
+        EXPECT_EQ(cfgetospeed(&t), c.speed);
+        EXPECT_EQ(cfgetispeed(&t), c.speed);
+        EXPECT_EQ(t.c_cflag & CSTOPB, c.cflag & CSTOPB);
+        if (c.data_bits == 8 && c.parity == 'N') {
+            EXPECT_EQ(t.c_cflag & (CSIZE | PARENB), tcflag_t(CS8));
+        }
+        // Raw, marking errors, no flow control, carrier ignored.
+        EXPECT_EQ(t.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
+        EXPECT_EQ(t.c_iflag & (IXON | IXOFF | ICRNL | IGNPAR | ISTRIP | IGNBRK | BRKINT), 0u);
+        EXPECT_EQ(t.c_iflag & (PARMRK | INPCK), tcflag_t(PARMRK | INPCK));
+        EXPECT_EQ(t.c_oflag & OPOST, 0u);
+        EXPECT_EQ(t.c_cflag & (CLOCAL | CRTSCTS), tcflag_t(CLOCAL));
+    }
+}
+
+TEST(DeviceLine, NearestStandardSpeedOfEveryDivisorRate) {
+    const std::pair<unsigned, unsigned> cases[] = {
+        {115200 / 0x180, 300}, {115200 / 0xC0, 600},   {115200 / 0x60, 1200},
+        {115200 / 0x30, 2400}, {115200 / 0x18, 4800},  {115200 / 0x0C, 9600},
+        {115200 / 6, 19200},   {115200 / 3, 38400},    {115200 / 2, 57600},
+        {115200, 115200},      {115200 / 5, 19200},    {115200 / 1000, 110},
+        {115200 / 65535, 50},  {0, 50},
+    };
+    for (auto [rate, expected] : cases) EXPECT_EQ(pc::nearest_standard_speed(rate), expected) << rate;
+}
+
+TEST(DeviceLine, PtyHasNoModemLinesSoItShowsCtsDsrDcd) {
+    Pty pty;
+    auto line = pc::DeviceLine::open(pty.slave);
+    ASSERT_TRUE(line);
+    line->set_modem_control(false, false);  // fails quietly on a pty
+    EXPECT_EQ(line->modem_status(), pc::LINE_CTS | pc::LINE_DSR | pc::LINE_DCD);
+}
+
+TEST(DeviceLine, NeverBecomesTheControllingTerminal) {
+    Pty pty;
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setsid();  // no controlling terminal: a plain open would make the pty ours
+        auto line = pc::DeviceLine::open(pty.slave);
+        int tty = open("/dev/tty", O_RDWR);
+        _exit(line && tty < 0 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST(DeviceLine, CannotOpenSaysWhy) {
+    std::string error;
+    EXPECT_FALSE(pc::DeviceLine::open("/dev/no-such-serial-device", &error));
+    EXPECT_EQ(error, "No such file or directory");
+    char name[] = "/tmp/dravik7-lines-XXXXXX";
+    int fd = mkstemp(name);
+    ASSERT_GE(fd, 0);
+    EXPECT_FALSE(pc::DeviceLine::open(name, &error));
+    EXPECT_EQ(error, "not a serial device");
+    close(fd);
+    unlink(name);
+}
+
+TEST(DeviceLine, GoesSilentWhenTheFarSideClosesAndComesBackWithItsFormat) {
+    auto pty = std::make_unique<Pty>();
+    std::string path = pty->slave;
+    auto line = pc::DeviceLine::open(path, nullptr, 20);
+    ASSERT_TRUE(line);
+    line->set_format(9600, 8, 'N', 2);
+    ASSERT_TRUE(line->send('x'));
+    EXPECT_EQ(read_n(pty->master, 1), Bytes{'x'});
+
+    pty->close_master();
+    uint8_t b, e;
+    EXPECT_FALSE(line->receive(&b, &e));
+    EXPECT_FALSE(line->connected());
+    EXPECT_EQ(line->wait_fd(), -1);
+    EXPECT_FALSE(line->send('y'));
+    EXPECT_EQ(line->modem_status(), 0);
+    EXPECT_GE(line->next_event_ms(), 0);
+    EXPECT_LE(line->next_event_ms(), 20);
+
+    // The kernel hands out the lowest free pty number, so a new pair usually gets the old path.
+    std::vector<std::unique_ptr<Pty>> others;
+    std::unique_ptr<Pty> again;
+    for (int i = 0; i < 8 && !again; ++i) {
+        auto p = std::make_unique<Pty>();
+        if (p->slave == path)
+            again = std::move(p);
+        else
+            others.push_back(std::move(p));
+    }
+    if (!again) GTEST_SKIP() << "another process took " << path;
+
+    EXPECT_TRUE(eventually([&] {
+        line->receive(&b, &e);
+        return line->connected();
+    }));
+    termios t = again->attributes();
+    EXPECT_EQ(cfgetospeed(&t), speed_t(B9600));
+    EXPECT_EQ(t.c_cflag & CSTOPB, tcflag_t(CSTOPB));
+    EXPECT_EQ(t.c_iflag & PARMRK, tcflag_t(PARMRK));
+    write_all(again->master, {'o', 'k'});
+    EXPECT_EQ(receive_n(*line, 2), (Bytes{'o', 'k'}));
+    ASSERT_TRUE(line->send('!'));
+    EXPECT_EQ(read_n(again->master, 1), Bytes{'!'});
+}
+
+// ---------------------------------------------------------------------------------------------
+// TCP line
+
+struct Listener {
+    int fd = -1;
+    int port = 0;
+    explicit Listener(bool listening = true) {
+        fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a {};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        socklen_t len = sizeof a;
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+        port = ntohs(a.sin_port);
+        if (listening) listen(fd, 4);
+    }
+    ~Listener() { close(fd); }
+    std::string setting() const { return "127.0.0.1:" + std::to_string(port); }
+    // The next client, or -1 after two seconds; non-blocking. The line gets on with its
+    // connecting meanwhile, as the UART's calls would make it.
+    int accept_one(pc::TcpLine& line) {
+        int c = -1;
+        eventually([&] {
+            line.connected();
+            pollfd p {fd, POLLIN, 0};
+            if (poll(&p, 1, 0) > 0) c = accept(fd, nullptr, nullptr);
+            return c >= 0;
+        });
+        if (c >= 0) fcntl(c, F_SETFL, O_NONBLOCK);
+        return c;
+    }
+};
+
+TEST(TcpLine, CarriesBytesBothWays) {
+    Listener server;
+    auto line = pc::TcpLine::open(server.setting());
+    ASSERT_TRUE(line);
+    int peer = server.accept_one(*line);
+    ASSERT_GE(peer, 0);
+    ASSERT_TRUE(eventually([&] { return line->connected(); }));
+    EXPECT_GE(line->wait_fd(), 0);
+    EXPECT_EQ(line->modem_status(), pc::LINE_CTS | pc::LINE_DSR | pc::LINE_DCD);
+
+    for (uint8_t b : AWKWARD) ASSERT_TRUE(line->send(b));
+    EXPECT_EQ(read_n(peer, AWKWARD.size()), AWKWARD);
+    write_all(peer, AWKWARD);
+    EXPECT_EQ(receive_n(*line, AWKWARD.size()), AWKWARD);
+    close(peer);
+}
+
+TEST(TcpLine, PeerGoneMeansSendFailsWithoutSignalThenReconnects) {
+    signal(SIGPIPE, SIG_DFL);  // a write to a closed socket would end the test
+    Listener server;
+    auto line = pc::TcpLine::open(server.setting(), nullptr, 20);
+    ASSERT_TRUE(line);
+    int peer = server.accept_one(*line);
+    ASSERT_GE(peer, 0);
+    ASSERT_TRUE(eventually([&] { return line->connected(); }));
+    write_all(peer, {'b', 'y', 'e'});
+    close(peer);
+
+    // What the peer said before it went is still delivered.
+    EXPECT_EQ(receive_n(*line, 3), (Bytes{'b', 'y', 'e'}));
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 1000; ++i) EXPECT_FALSE(line->send('x')) << i;
+    EXPECT_FALSE(line->connected() && line->wait_fd() < 0);
+
+    int again = server.accept_one(*line);
+    ASSERT_GE(again, 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    ASSERT_TRUE(eventually([&] { return line->connected(); }));
+    ASSERT_TRUE(line->send('!'));
+    EXPECT_EQ(read_n(again, 1), Bytes{'!'});
+    close(again);
+}
+
+TEST(TcpLine, SilentUntilTheServerListensThenConnects) {
+    Listener server(false);  // bound, not listening: connections are refused
+    auto line = pc::TcpLine::open(server.setting(), nullptr, 20);
+    ASSERT_TRUE(line);
+    for (int i = 0; i < 20; ++i) {  // a few refused attempts
+        EXPECT_FALSE(line->connected());
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_FALSE(line->send('x'));
+    uint8_t b, e;
+    EXPECT_FALSE(line->receive(&b, &e));
+    EXPECT_EQ(line->modem_status(), 0);
+    int wait = line->next_event_ms();
+    EXPECT_GE(wait, 0);
+    EXPECT_LE(wait, 20);
+
+    listen(server.fd, 4);
+    int peer = server.accept_one(*line);
+    ASSERT_GE(peer, 0);
+    ASSERT_TRUE(eventually([&] { return line->connected(); }));
+    close(peer);
+}
+
+TEST(TcpLine, BadSettingsAreRefusedWithAReason) {
+    const char* cases[] = {"localhost", "localhost:", ":4000", "localhost:0", "localhost:65536",
+                           "localhost:40x0", "[::1:4000", "no-such-host.invalid:4000"};
+    for (const char* setting : cases) {
+        std::string error;
+        EXPECT_FALSE(pc::TcpLine::open(setting, &error)) << setting;
+        EXPECT_FALSE(error.empty()) << setting;
+    }
+    EXPECT_TRUE(pc::TcpLine::open("[::1]:4000"));
+    EXPECT_TRUE(pc::TcpLine::open("localhost:4000"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The in-process frame
+
+struct TestClock {
+    int64_t now = 1'800'000'000'000;
+    pc::SimLine::Clock fn() {
+        return [this] { return now; };
+    }
+};
+
+Bytes drain(pc::Line& line) {
+    Bytes got;
+    uint8_t b, e;
+    while (line.receive(&b, &e)) got.push_back(b);
+    return got;
+}
+
+TEST(SimLine, AnswersAtTheLineRateSetByTheUart) {
+    struct Case {
+        unsigned baud;
+        int data_bits;
+        char parity;
+        int stop_bits;
+        size_t after_100ms;  // bytes delivered after 100 ms
+    };
+    const Case cases[] = {
+        {19200, 8, 'N', 1, 192}, {9600, 8, 'N', 1, 96}, {9600, 7, 'E', 2, 87}, {1200, 8, 'N', 1, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.baud);
+        TestClock clock;
+        pc::SimLine line(clock.fn(), false);
+        line.set_format(c.baud, c.data_bits, c.parity, c.stop_bits);
+        ASSERT_TRUE(line.send(sim::MAP_REQUEST));
+        EXPECT_TRUE(drain(line).empty());  // nothing in no time
+        clock.now += 100;
+        Bytes got = drain(line);
+        EXPECT_EQ(got.size(), c.after_100ms);
+        ASSERT_FALSE(got.empty());
+        EXPECT_EQ(got[0], sim::MAP_MESSAGE);
+        clock.now += 100000;
+        got = drain(line);
+        EXPECT_EQ(got.size(), 515 - c.after_100ms);
+        EXPECT_EQ(got.back(), sim::END_BYTE);
+    }
+}
+
+TEST(SimLine, NextEventTellsWhenTheAnswerArrives) {
+    TestClock clock;
+    pc::SimLine line(clock.fn(), false);
+    EXPECT_EQ(line.next_event_ms(), -1);
+    EXPECT_EQ(line.modem_status(), pc::LINE_CTS | pc::LINE_DSR | pc::LINE_DCD);
+    ASSERT_TRUE(line.send(sim::POLL));
+    EXPECT_EQ(line.next_event_ms(), 1);  // 0.52 ms at 19200 8N1
+    EXPECT_TRUE(drain(line).empty());
+    clock.now += 1;
+    EXPECT_EQ(drain(line), Bytes{sim::POLL_REPLY});
+    EXPECT_EQ(line.next_event_ms(), -1);
+}
+
+TEST(SimLine, ATakeIsMadeAndReportedBack) {
+    TestClock clock;
+    pc::SimLine line(clock.fn(), false);
+    for (uint8_t b : sim::take_message(0x12, 0x34)) ASSERT_TRUE(line.send(b));
+    clock.now += 10;
+    EXPECT_EQ(drain(line), sim::take_message(0x12, 0x34));
+    EXPECT_EQ(line.controller().route(0x12), 0x34);
+}
+
+std::string text(const Bytes& b) { return std::string(b.begin(), b.end()); }
+
+TEST(SimLine, ModemAnswersDialsConnectsAndHangsUpOnDtr) {
+    TestClock clock;
+    pc::SimLine line(clock.fn(), true);
+    line.set_modem_control(true, true);
+    EXPECT_EQ(line.modem_status(), pc::LINE_CTS | pc::LINE_DSR);  // no carrier on hook
+    for (char c : std::string("ATE0\r")) line.send(uint8_t(c));
+    clock.now += 50;
+    EXPECT_EQ(text(drain(line)), "ATE0\r\r\nOK\r\n");
+
+    for (char c : std::string("ATDT5551234\r")) line.send(uint8_t(c));
+    int wait = line.next_event_ms();
+    EXPECT_GT(wait, 0);
+    clock.now += wait;
+    clock.now += 50;
+    EXPECT_EQ(text(drain(line)).substr(0, 10), "\r\nCONNECT ");
+    EXPECT_EQ(line.modem_status(), pc::LINE_CTS | pc::LINE_DSR | pc::LINE_DCD);
+
+    line.send(sim::POLL);  // on line: the card answers
+    clock.now += 1;
+    EXPECT_EQ(drain(line), Bytes{sim::POLL_REPLY});
+
+    line.set_modem_control(false, true);
+    clock.now += 50;
+    EXPECT_EQ(text(drain(line)), "\r\nNO CARRIER\r\n");
+    EXPECT_EQ(line.modem_status(), pc::LINE_CTS | pc::LINE_DSR);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The opener
+
+struct ScopedEnv {
+    std::string name;
+    ScopedEnv(const std::string& n, const char* value) : name(n) {
+        if (value)
+            setenv(name.c_str(), value, 1);
+        else
+            unsetenv(name.c_str());
+    }
+    ~ScopedEnv() { unsetenv(name.c_str()); }
+};
+
+TEST(OpenConfiguredLine, EachKindOfSetting) {
+    Pty pty;
+    Listener server;
+    std::string tcp = "tcp:" + server.setting();
+    {
+        ScopedEnv env("DRAVIK7_COM1", pty.slave.c_str());
+        EXPECT_TRUE(dynamic_cast<pc::DeviceLine*>(pc::open_configured_line(1).get()));
+    }
+    {
+        ScopedEnv env("DRAVIK7_COM2", tcp.c_str());
+        EXPECT_TRUE(dynamic_cast<pc::TcpLine*>(pc::open_configured_line(2).get()));
+    }
+    {
+        ScopedEnv env("DRAVIK7_COM3", "sim");
+        auto line = pc::open_configured_line(3);
+        auto* s = dynamic_cast<pc::SimLine*>(line.get());
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->modem(), nullptr);
+    }
+    {
+        ScopedEnv env("DRAVIK7_COM4", "sim-modem");
+        auto line = pc::open_configured_line(4);
+        auto* s = dynamic_cast<pc::SimLine*>(line.get());
+        ASSERT_TRUE(s);
+        EXPECT_NE(s->modem(), nullptr);
+    }
+    EXPECT_FALSE(pc::open_configured_line(0));
+    EXPECT_FALSE(pc::open_configured_line(5));
+}
+
+TEST(OpenConfiguredLine, AFailureNamesTheDeviceAndTheSetting) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"/dev/no-such-serial-device",
+         "COM2: cannot open /dev/no-such-serial-device (No such file or directory); set "
+         "DRAVIK7_COM2 to the serial device, tcp:HOST:PORT or sim\n"},
+        {"tcp:nowhere", "COM2: cannot open tcp:nowhere (not of the form HOST:PORT); set "
+                        "DRAVIK7_COM2 to the serial device, tcp:HOST:PORT or sim\n"},
+        // A setting is a name to open, never a command.
+        {"|touch /tmp/dravik7-lines-ran", "COM2: cannot open |touch /tmp/dravik7-lines-ran (No "
+                                          "such file or directory); set DRAVIK7_COM2 to the "
+                                          "serial device, tcp:HOST:PORT or sim\n"},
+    };
+    for (auto& [setting, message] : cases) {
+        ScopedEnv env("DRAVIK7_COM2", setting);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(pc::open_configured_line(2));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), message);
+    }
+    EXPECT_NE(access("/tmp/dravik7-lines-ran", F_OK), 0);
+}
+
+TEST(OpenConfiguredLine, UnsetMeansTheMatchingTtyS) {
+    ScopedEnv env("DRAVIK7_COM3", nullptr);
+    testing::internal::CaptureStderr();
+    auto line = pc::open_configured_line(3);
+    std::string said = testing::internal::GetCapturedStderr();
+    if (line) {
+        auto* d = dynamic_cast<pc::DeviceLine*>(line.get());
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->path(), "/dev/ttyS2");
+    } else {
+        EXPECT_EQ(said.find("COM3: cannot open /dev/ttyS2 ("), 0u) << said;
+    }
+}
+
+
+// ---------------------------------------------------------------------------------------------
+// Through the UART: the serial library on COM2 with DRAVIK7_COM2 naming the line
+
+struct Com2 {
+    ScopedEnv env;
+    static inline char ring[4000];
+    explicit Com2(const char* setting) : env("DRAVIK7_COM2", setting) { pc::reset_hardware(); }
+    ~Com2() { pc::reset_hardware(); }
+    bool open() {
+        return init_port(2, 19200, 'N', 8, 1) == 1 && set_port_bufin(2, ring, sizeof ring) == 1 &&
+               init_handl(2) == 1;
+    }
+    // What the ring holds once n bytes are in (or two seconds have passed).
+    Bytes take(size_t n) {
+        Bytes got;
+        eventually([&] {
+            while (got.size() < n && check_port_hw(2) > 0) got.push_back(getc_com(2));
+            return got.size() >= n;
+        });
+        return got;
+    }
+};
+
+TEST(LineThroughTheUart, PtyAt19200_8N1BothWays) {
+    Pty pty;
+    Com2 com(pty.slave.c_str());
+    ASSERT_TRUE(com.open());
+    termios t = pty.attributes();
+    EXPECT_EQ(cfgetospeed(&t), speed_t(B19200));
+    EXPECT_EQ(t.c_cflag & (CSIZE | PARENB | CSTOPB), tcflag_t(CS8));
+
+    const char out[] = {char(0xF5), 0x00, char(0xFF), 0x0D};
+    EXPECT_EQ(puts_com(2, out, 4), 1);
+    EXPECT_EQ(read_n(pty.master, 4), (Bytes{0xF5, 0x00, 0xFF, 0x0D}));
+    write_all(pty.master, AWKWARD);
+    EXPECT_EQ(com.take(AWKWARD.size()), AWKWARD);
+    EXPECT_EQ(reset_port(2), 1);
+}
+
+TEST(LineThroughTheUart, SimAnswersThePoll) {
+    pc::set_clock_source(nullptr);
+    Com2 com("sim");
+    ASSERT_TRUE(com.open());
+    putc_com(2, sim::POLL);
+    EXPECT_EQ(com.take(1), Bytes{sim::POLL_REPLY});
+    putc_com(2, sim::MAP_REQUEST);
+    Bytes map = com.take(515);
+    ASSERT_EQ(map.size(), 515u);
+    EXPECT_EQ(map.front(), sim::MAP_MESSAGE);
+    EXPECT_EQ(map.back(), sim::END_BYTE);
+    EXPECT_EQ(reset_port(2), 1);
+}
+
+TEST(LineThroughTheUart, AMissingDeviceIsNoUartAndSaysWhatToSet) {
+    Com2 com("/dev/no-such-serial-device");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(QueryPortUART(2), 0);
+    EXPECT_EQ(init_handl(2), 0);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                  "COM2: cannot open /dev/no-such-serial-device (No such file or directory); set "
+                  "DRAVIK7_COM2"),
+              std::string::npos);
+}
+
+}  // namespace
