@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -292,6 +293,37 @@ TEST(Controller, DropsBadFramesWithoutAWord) {
     EXPECT_EQ(card.counts().rejected, 0);
     send(card, long_frame);
     EXPECT_EQ(card.counts().rejected, 2) << "the 20001st byte, then the stray end byte";
+}
+
+TEST(Controller, SurvivesAnyByteSequence) {
+    // Anyone on the machine can reach framesim's port: random bytes, rich in control bytes, with
+    // every option on, must leave a card that still answers.
+    std::mt19937 random(99);
+    sim::ControllerOptions options;
+    options.takes_per_second = 50;
+    options.corrupt_rate = 0.3;
+    options.drop_rate = 0.1;
+    sim::Controller card(options);
+    sim::Controller plain_card;
+    sim::Modem modem(plain_card, sim::ModemOptions{5, 19200});
+    const uint8_t likely[] = {0xF1, 0xF2, 0xF5, 0xFB, 0xFC, 0xFD, 0xFE, 0xFF, 'A', 'T', 'D', '\r', 0x00, 0x01};
+    for (int i = 0; i < 100000; ++i) {
+        uint32_t r = random();
+        uint8_t b = (r & 3) ? static_cast<uint8_t>(r >> 8) : likely[(r >> 8) % sizeof likely];
+        card.receive(b, i / 10);
+        modem.receive(b, i / 10);
+        if (i % 1000 == 0) {
+            drain(card);
+            drain(modem);
+        }
+    }
+    drain(card);
+    card.receive(0xFF, 30000);
+    card.receive(0xF5, 30000);
+    Bytes tail = drain(card);
+    EXPECT_TRUE(tail.empty() || tail.back() == 0xF4 || tail.back() == 0xFF);
+    EXPECT_GT(card.counts().polls, 0);
+    EXPECT_GT(card.counts().rejected, 0);
 }
 
 // --- the controller card: options -----------------------------------------------------------------
