@@ -112,6 +112,7 @@ public:
     bool colours_are(int col, int row, int len, int fg, int bg) const;
     int cursor_x() const;                      // absolute column
     int cursor_y() const;                      // absolute row
+    int cursor_shape() const;                  // 0 hidden, 2 the normal underline
     bool pointer_visible() const;
     int pointer_column() const;                // the cell under the mouse pointer
     int pointer_row() const;

@@ -118,6 +118,11 @@ int Session::cursor_y() const
     return pc::cursor_row();
 }
 
+int Session::cursor_shape() const
+{
+    return pc::cursor_shape();
+}
+
 bool Session::pointer_visible() const
 {
     return pc::pointer_shown();

@@ -1,0 +1,157 @@
+// The main menu: its layout and colours, the highlight bar that Up, Down and clicks move, and the
+// keys and clicks that the main loop turns into actions.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "harness/harness.h"
+#include "platform/console.h"
+#include "shell/dravik7.h"
+#include "shell/menu.h"
+#include "shell/toolkit.h"
+
+using harness::Session;
+
+namespace {
+
+const char* const items[] = {
+    "Edit Input Alpha Labels & Links",
+    "Edit Output Alpha Labels & Links",
+    "Edit Pushbutton Assignments",
+    "Dynamic Crosspoint Map",
+    "Save Complete System To Disk",
+    "Restore Complete System From Disk",
+    "Retrieve Current Frame Configuration",
+    "Exit Control Software",
+};
+
+std::string repeat(const std::string& piece, int count)
+{
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += piece;
+    return out;
+}
+
+int item_length(int item)
+{
+    return int(std::string(items[item - 1]).size());
+}
+
+// Exactly one item carries the bar (white on blue, as wide as its text), the rest are white on
+// light grey; the cursor stands at the start of the highlighted item.
+void expect_highlight_on(const Session& s, int item)
+{
+    for (int n = 1; n <= 8; ++n) {
+        EXPECT_SCREEN_TEXT(s, 22, 8 + n, items[n - 1]);
+        int bg = n == item ? BLUE : LIGHTGRAY;
+        EXPECT_TRUE(s.colours_are(22, 8 + n, item_length(n), WHITE, bg))
+            << "item " << n << " with the bar on " << item << "\n" << s.screen_dump();
+        EXPECT_TRUE(s.colours_are(22 + item_length(n), 8 + n, 1, DARKGRAY, LIGHTGRAY))
+            << "after item " << n << "\n" << s.screen_dump();
+    }
+    EXPECT_EQ(menu, item);
+    EXPECT_EQ(s.cursor_x(), 22);
+    EXPECT_EQ(s.cursor_y(), 8 + item);
+}
+
+}  // namespace
+
+TEST(MenuScreen, DrawsTheBoxTitleItemsAndStatusFields)
+{
+    Session s;
+    menu = 5;
+    screen_active = SCREEN_XPOINT_MAP;
+    s.run_function([&] {
+        setmouse_TEXT();
+        menu_screen();
+    });
+
+    // Shaded background, rows 1 to 24; row 25 plain.
+    EXPECT_SCREEN_TEXT(s, 1, 1, repeat("░", 80));
+    EXPECT_TRUE(s.colours_are(1, 1, 80, BLUE, LIGHTGRAY));
+    EXPECT_SCREEN_TEXT(s, 1, 24, repeat("░", 80));
+    EXPECT_SCREEN_TEXT(s, 1, 19, "░░");
+
+    // Title bar.
+    EXPECT_SCREEN_TEXT(s, 4, 3, "░  V O R D A L   A U T O M A T E D   S Y S T E M S  ░");
+    EXPECT_TRUE(s.colours_are(5, 3, 51, WHITE, BLACK));
+    EXPECT_TRUE(s.colours_are(56, 3, 1, BLUE, LIGHTGRAY));
+
+    // The box with its shadow, dark grey.
+    EXPECT_SCREEN_TEXT(s, 15, 7, "┌────────[   MAIN SYSTEM CONTROL MENU   ]────────┐░░");
+    EXPECT_TRUE(s.colours_are(15, 7, 10, DARKGRAY, LIGHTGRAY));
+    EXPECT_TRUE(s.colours_are(25, 7, 30, RED, LIGHTGRAY));
+    EXPECT_TRUE(s.colours_are(55, 7, 10, DARKGRAY, LIGHTGRAY));
+    for (int row = 8; row <= 17; ++row) {
+        EXPECT_SCREEN_TEXT(s, 15, row, "│");
+        EXPECT_SCREEN_TEXT(s, 64, row, "│▒▒░");
+        EXPECT_TRUE(s.colours_are(64, row, 3, DARKGRAY, LIGHTGRAY)) << row;
+    }
+    EXPECT_SCREEN_TEXT(s, 15, 18, "└" + repeat("─", 48) + "┘▒▒");
+    EXPECT_SCREEN_TEXT(s, 15, 19, "░░" + repeat("▒", 50) + "░");
+    EXPECT_TRUE(s.colours_are(17, 19, 50, DARKGRAY, LIGHTGRAY));
+    EXPECT_SCREEN_TEXT(s, 16, 8, std::string(48, ' '));
+    EXPECT_SCREEN_TEXT(s, 16, 17, std::string(48, ' '));
+
+    // Item labels and texts, the bar on item 1.
+    for (int n = 1; n <= 8; ++n) {
+        EXPECT_SCREEN_TEXT(s, 18, 8 + n, std::to_string(n) + ")  ");
+        EXPECT_TRUE(s.colours_are(18, 8 + n, 2, LIGHTBLUE, LIGHTGRAY)) << n;
+    }
+    expect_highlight_on(s, 1);
+
+    // Status line: the fixed fields; the clock and CONNECTED value belong to the tick.
+    EXPECT_SCREEN_TEXT(s, 28, 25, "  SERVER ACTIVE(NO)  - PORT: COM2 - CONNECTED (   )  ");
+    EXPECT_TRUE(s.colours_are(30, 25, 14, BLACK, LIGHTGRAY));
+    EXPECT_TRUE(s.colours_are(44, 25, 2, RED, LIGHTGRAY));
+    EXPECT_TRUE(s.colours_are(46, 25, 1, BLACK, LIGHTGRAY));
+    EXPECT_TRUE(s.colours_are(57, 25, 4, LIGHTBLUE, LIGHTGRAY));
+    EXPECT_TRUE(s.colours_are(61, 25, 18, BLACK, LIGHTGRAY));
+
+    EXPECT_EQ(screen_active, SCREEN_MAIN_MENU);
+    EXPECT_EQ(s.cursor_shape(), CURSOR_HIDDEN);
+    EXPECT_TRUE(s.pointer_visible());
+}
+
+TEST(MenuScreen, StatusLineShowsTheServerAndPortSettings)
+{
+    Session s;
+    run_server = 1;
+    port = 4;
+    s.run_function(menu_screen);
+    EXPECT_SCREEN_TEXT(s, 30, 25, "SERVER ACTIVE(YES) - PORT: COM4 - CONNECTED (   )");
+    EXPECT_TRUE(s.colours_are(44, 25, 3, LIGHTGREEN, LIGHTGRAY));
+    EXPECT_TRUE(s.colours_are(47, 25, 1, BLACK, LIGHTGRAY));
+}
+
+TEST(MenuHighlight, UpAndDownMoveTheBarAndWrapAround)
+{
+    struct Case {
+        std::string moves;  // D down, U up
+        int item;
+    } cases[] = {
+        {"D", 2},       {"DD", 3},    {"DDDDDDD", 8}, {"DDDDDDDD", 1}, {"U", 8},
+        {"UU", 7},      {"UD", 1},    {"DU", 1},      {"UUUUUUUU", 1}, {"DDDUDUUU", 1},
+        {"UDDDDDD", 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("moves " + c.moves);
+        Session s;
+        s.run_function([&] {
+            setmouse_TEXT();
+            menu_screen();
+            for (char move : c.moves) {
+                if (move == 'D')
+                    down_menu(&menu);
+                else
+                    up_menu(&menu);
+                ASSERT_GE(menu, 1);
+                ASSERT_LE(menu, 8);
+            }
+        });
+        expect_highlight_on(s, c.item);
+        EXPECT_TRUE(s.pointer_visible());
+    }
+}
