@@ -409,6 +409,7 @@ TEST(HoverDisplay, ShowsTheLabelsUnderThePointerAndLeavesTheSelection)
     Session s;
     name_channels();
     std::memcpy(input_alphas[9], "50%d %s", 8);  // a format in a label is only text
+    std::memcpy(input_alphas[10], "VTR\0\0\0\0\0", 9);
     s.key(KEY_RIGHT);
     s.mouse_pixels(184, 80, false);
     s.check([](Session& s) {
@@ -418,6 +419,8 @@ TEST(HoverDisplay, ShowsTheLabelsUnderThePointerAndLeavesTheSelection)
         EXPECT_EQ(s.cursor_x(), 15);
         EXPECT_EQ(s.cursor_y(), 7);
     });
+    s.mouse_pixels(192, 80, false);  // a short label leaves nothing of the one before
+    s.check([](Session& s) { EXPECT_EQ(s.text(3, 4, 8), "VTR     "); });
     s.mouse_pixels(176, 88, false);  // the separator: nothing
     s.check([](Session& s) { EXPECT_EQ(s.text(3, 5, 8), output_label(4)); });
     s.mouse_pixels(616, 168, false);

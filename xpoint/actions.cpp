@@ -10,11 +10,14 @@
 #include "xpoint/grid.h"
 #include "xpoint/xpoint.h"
 
-// Labels are written as plain text, never as a format; at most the 8 characters of the slot.
+// Labels are written as plain text, never as a format: the slot's characters up to its
+// terminator, then blanks to the box's 8 cells, so that a short label leaves nothing of the
+// label shown before it.
 static void put_label(int x, int y, const char* slot)
 {
     char text[ALPHA_SLOT];
-    std::memcpy(text, slot, ALPHA_SLOT - 1);
+    std::memset(text, ' ', ALPHA_SLOT - 1);
+    std::memcpy(text, slot, strnlen(slot, ALPHA_SLOT - 1));
     text[ALPHA_SLOT - 1] = '\0';
     gotoxy(x, y);
     cputs(text);
