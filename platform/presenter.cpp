@@ -1,4 +1,4 @@
-// The ncurses presenter. ncurses only draws here: the terminal's input is read from fd 0 by the
+// The ncurses presenter. ncurses only draws here: the terminal's input is read from its fd by the
 // presenter itself and decoded by KeyDecoder, because ncurses' own input cannot report a pointer
 // that moves with no button held (any-motion mode 1003 is asked for directly) and gives modified
 // keys only as terminal-specific extended codes.
@@ -23,6 +23,7 @@
 #include <term.h>
 #include <unistd.h>
 
+#include "platform/backend.h"
 #include "platform/colours.h"
 #include "platform/console_internal.h"
 #include "platform/cp437.h"
@@ -40,6 +41,7 @@ constexpr const char MOUSE_OFF[] = "\033[?1006l\033[?1003l\033[?1002l\033[?1000l
 // What emergency_restore_terminal needs, prepared before the terminal is changed.
 struct Emergency {
     volatile sig_atomic_t armed = 0;
+    int in_fd = 0, out_fd = 1;
     termios saved{};
     char text[512] = {};
     size_t length = 0;
@@ -83,14 +85,16 @@ void choose_utf8_locale() {
 
 class TerminalPresenter : public ConsoleBackend {
 public:
-    explicit TerminalPresenter(bool draw) : draw_(draw) {
-        if (!draw && isatty(0) && tcgetattr(0, &emergency.saved) == 0) {
+    TerminalPresenter(int in_fd, int out_fd, bool draw) : in_fd_(in_fd), out_fd_(out_fd), draw_(draw) {
+        emergency.in_fd = in_fd;
+        emergency.out_fd = out_fd;
+        if (!draw && isatty(in_fd) && tcgetattr(in_fd, &emergency.saved) == 0) {
             // Keys one at a time and without echo even when the screen is not ours.
             termios t = emergency.saved;
             t.c_lflag &= tcflag_t(~(ICANON | ECHO));
             t.c_cc[VMIN] = 1;
             t.c_cc[VTIME] = 0;
-            if (tcsetattr(0, TCSANOW, &t) == 0) {
+            if (tcsetattr(in_fd, TCSANOW, &t) == 0) {
                 raw_input_ = true;
                 emergency.length = 0;
                 emergency.armed = 1;
@@ -107,7 +111,7 @@ public:
 
     void shutdown() override {
         if (taken) {
-            write_fd(1, MOUSE_OFF, sizeof MOUSE_OFF - 1);
+            write_fd(out_fd_, MOUSE_OFF, sizeof MOUSE_OFF - 1);
             curs_set(1);
             endwin();
             taken = false;
@@ -116,8 +120,11 @@ public:
             delscreen(screen_);
             screen_ = nullptr;
         }
+        if (out_file_ && out_file_ != stdout) fclose(out_file_);
+        if (in_file_ && in_file_ != stdin) fclose(in_file_);
+        out_file_ = in_file_ = nullptr;
         if (raw_input_) {
-            tcsetattr(0, TCSANOW, &emergency.saved);
+            tcsetattr(in_fd_, TCSANOW, &emergency.saved);
             raw_input_ = false;
         }
         emergency.armed = 0;
@@ -130,7 +137,10 @@ private:
     void gather_input(int wait_ms);
     short pair_for(uint8_t attribute, attr_t* extra);
 
+    int in_fd_, out_fd_;
     bool draw_;
+    FILE* in_file_ = nullptr;
+    FILE* out_file_ = nullptr;
     SCREEN* screen_ = nullptr;
     bool raw_input_ = false;  // not drawing, but stdin is a terminal put in key-at-a-time mode
     bool input_closed_ = false;
@@ -153,24 +163,26 @@ void TerminalPresenter::take_over() {
     sa.sa_flags = SA_RESTART;
     sigaction(SIGWINCH, &sa, nullptr);  // before newterm, so ncurses leaves it to us
 
-    tcgetattr(0, &emergency.saved);
-    screen_ = newterm(nullptr, stdout, stdin);
+    tcgetattr(in_fd_, &emergency.saved);
+    out_file_ = out_fd_ == 1 ? stdout : fdopen(dup(out_fd_), "w");
+    in_file_ = in_fd_ == 0 ? stdin : fdopen(dup(in_fd_), "r");
+    if (out_file_ && in_file_) screen_ = newterm(nullptr, out_file_, in_file_);
     if (!screen_) {
         const char* term = getenv("TERM");
         std::string text = "dravik7: the terminal type \"" + std::string(term ? term : "") +
                            "\" is not known here; set TERM to one that is (e.g. xterm-256color)";
         draw_ = false;
         diagnostic(text.c_str());
-        return;
+        throw ProgramExit{1};  // a screen program that cannot show its screen is of no use
     }
     set_term(screen_);
     raw();
     {
         // Ctrl+C still interrupts (the program then shuts down normally); flow control stays off.
         termios t;
-        if (tcgetattr(0, &t) == 0) {
+        if (tcgetattr(in_fd_, &t) == 0) {
             t.c_lflag |= ISIG;
-            tcsetattr(0, TCSANOW, &t);
+            tcsetattr(in_fd_, TCSANOW, &t);
             def_prog_mode();
         }
     }
@@ -200,7 +212,7 @@ void TerminalPresenter::take_over() {
     fresh_ = true;
     notice_ = false;
     refresh();
-    write_fd(1, MOUSE_ON, sizeof MOUSE_ON - 1);
+    write_fd(out_fd_, MOUSE_ON, sizeof MOUSE_ON - 1);
 }
 
 short TerminalPresenter::pair_for(uint8_t attribute, attr_t* extra) {
@@ -221,7 +233,7 @@ void TerminalPresenter::present() {
     if (resized) {
         resized = 0;
         winsize ws{};
-        if (ioctl(1, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
+        if (ioctl(out_fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
             resizeterm(ws.ws_row, ws.ws_col);
         fresh_ = true;
     }
@@ -247,8 +259,10 @@ void TerminalPresenter::present() {
         }
     if (cursor_shape() == 0) {
         curs_set(0);
+        leaveok(stdscr, TRUE);  // no cursor moves for a cursor nobody sees
     } else {
         curs_set(1);
+        leaveok(stdscr, FALSE);
         move(cursor_row() - 1, cursor_column() - 1);
     }
     refresh();
@@ -277,7 +291,7 @@ void TerminalPresenter::present_notice() {
 
 void TerminalPresenter::gather_input(int wait_ms) {
     std::vector<int> fds;
-    if (!input_closed_) fds.push_back(0);
+    if (!input_closed_) fds.push_back(in_fd_);
     int timeout = wait_ms;
     hardware_wait_set(fds, timeout);
     if (decoder_.pending()) {
@@ -293,7 +307,7 @@ void TerminalPresenter::gather_input(int wait_ms) {
     events_.clear();
     if (ready > 0 && !input_closed_ && (pfds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
         char bytes[4096];
-        ssize_t n = read(0, bytes, sizeof bytes);
+        ssize_t n = read(in_fd_, bytes, sizeof bytes);
         if (n > 0) {
             decoder_.feed(bytes, size_t(n), events_);
             last_byte_ms_ = now_ms();
@@ -317,9 +331,10 @@ void TerminalPresenter::gather_input(int wait_ms) {
 
 }  // namespace
 
-std::unique_ptr<ConsoleBackend> make_terminal_backend(bool draw) {
-    auto presenter = std::make_unique<TerminalPresenter>(draw);
-    return presenter;
+std::unique_ptr<ConsoleBackend> make_terminal_backend(bool draw) { return make_terminal_backend_on(0, 1, draw); }
+
+std::unique_ptr<ConsoleBackend> make_terminal_backend_on(int in_fd, int out_fd, bool draw) {
+    return std::make_unique<TerminalPresenter>(in_fd, out_fd, draw);
 }
 
 bool terminal_taken() { return taken; }
@@ -327,8 +342,8 @@ bool terminal_taken() { return taken; }
 void emergency_restore_terminal() {
     if (!emergency.armed) return;
     emergency.armed = 0;
-    write_fd(1, emergency.text, emergency.length);
-    tcsetattr(0, TCSANOW, &emergency.saved);
+    write_fd(emergency.out_fd, emergency.text, emergency.length);
+    tcsetattr(emergency.in_fd, TCSANOW, &emergency.saved);
 }
 
 }  // namespace pc

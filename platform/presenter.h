@@ -12,6 +12,8 @@ namespace pc {
 
 // The backend for standard input and output; draw false reads keys only (not a terminal).
 std::unique_ptr<ConsoleBackend> make_terminal_backend(bool draw);
+// The same on another terminal (a pty under test or benchmark): input from in_fd, output to out_fd.
+std::unique_ptr<ConsoleBackend> make_terminal_backend_on(int in_fd, int out_fd, bool draw);
 // True while a presenter holds the real terminal (between its first poll and its shutdown).
 bool terminal_taken();
 // Puts the terminal back from a signal handler: async-signal-safe writes and tcsetattr only.

@@ -1,0 +1,179 @@
+// The presenter on a pseudo-terminal: what reaches the terminal when the screen changes and
+// when it does not, what the terminal's keys and mouse reports become, a window that is too
+// small, and the terminal going away.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include "platform/backend.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/mousedrv.h"
+#include "platform/presenter.h"
+#include "platform/process.h"
+
+namespace {
+
+class Presenter : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("TERM", "xterm-256color", 1);
+        unsetenv("LINES");
+        unsetenv("COLUMNS");
+        winsize ws{25, 80, 0, 0};
+        ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &ws), 0);
+        pc::reset_console();
+        backend_ = pc::make_terminal_backend_on(slave_, slave_, true);
+        pc::set_console_backend(backend_.get());
+    }
+    void TearDown() override {
+        pc::set_console_backend(nullptr);
+        backend_.reset();
+        pc::reset_console();
+        if (master_ >= 0) close(master_);
+        close(slave_);
+    }
+
+    // Everything the terminal has been sent so far.
+    std::string drain() {
+        std::string out;
+        char buf[8192];
+        pollfd p{master_, POLLIN, 0};
+        while (::poll(&p, 1, 30) > 0) {
+            ssize_t n = read(master_, buf, sizeof buf);
+            if (n <= 0) break;
+            out.append(buf, size_t(n));
+        }
+        return out;
+    }
+    void type(const std::string& bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+    void resize(unsigned short rows, unsigned short cols) {
+        winsize ws{rows, cols, 0, 0};
+        ioctl(master_, TIOCSWINSZ, &ws);
+        raise(SIGWINCH);  // the test is not the pty's foreground process, so no signal comes
+    }
+    // Polls until a key arrives (or a few tries pass).
+    void poll_for_key() {
+        for (int i = 0; i < 20 && !kbhit(); ++i) backend_->poll(10);
+    }
+
+    int master_ = -1, slave_ = -1;
+    std::unique_ptr<pc::ConsoleBackend> backend_;
+};
+
+TEST_F(Presenter, DrawsChangesInPcColoursAndNothingWhenNothingChanged) {
+    setcursortype(CURSOR_HIDDEN);  // a moving cursor is a change too
+    textattr(0x67);                // light grey on brown
+    gotoxy(5, 3);
+    cputs("Hello \xC9\xCD\xBB");  // ╔═╗
+    backend_->poll(0);
+    EXPECT_TRUE(pc::terminal_taken());
+    std::string first = drain();
+    EXPECT_NE(first.find("Hello \u2554\u2550\u2557"), std::string::npos);
+    EXPECT_NE(first.find("38;5;145"), std::string::npos);
+    EXPECT_NE(first.find("48;5;130"), std::string::npos);
+    EXPECT_NE(first.find("\033[?1003h"), std::string::npos);
+    EXPECT_NE(first.find("\033[?1006h"), std::string::npos);
+
+    backend_->poll(0);
+    EXPECT_EQ(drain(), "");
+    gotoxy(5, 3);
+    cputs("Hello");  // the same cells again
+    backend_->poll(0);
+    backend_->poll(0);
+    EXPECT_EQ(drain(), "");
+
+    gotoxy(20, 10);
+    putch('Z');
+    backend_->poll(0);
+    std::string one = drain();
+    EXPECT_NE(one.find('Z'), std::string::npos);
+    EXPECT_LT(one.size(), 64u) << one.substr(1);  // that cell, not the screen
+}
+
+TEST_F(Presenter, KeysAndMouseReportsReachTheBiosAndTheDriver) {
+    backend_->poll(0);
+    drain();
+    type("\033[6;5~\033OA\xc3\xa9\033[<0;5;3M\033[<0;5;3m");
+    poll_for_key();
+    EXPECT_EQ(bioskey(0), 0x7600);
+    EXPECT_EQ(bioskey(0), 0x4800);
+    EXPECT_EQ(bioskey(0), 0x0082);
+    REGS r{};
+    r.x.ax = 3;
+    int86(0x33, &r, &r);
+    EXPECT_EQ(r.x.bx & 1, 1);
+    EXPECT_EQ(r.x.cx, 32);
+    EXPECT_EQ(r.x.dx, 16);
+    r.x.ax = 3;
+    int86(0x33, &r, &r);
+    EXPECT_EQ(r.x.bx & 1, 0);
+}
+
+TEST_F(Presenter, LoneEscIsTheEscKeyOnceTheTerminalIsQuiet) {
+    backend_->poll(0);
+    type("\033");
+    backend_->poll(5);
+    EXPECT_EQ(kbhit(), 0);
+    usleep(40000);
+    poll_for_key();
+    EXPECT_EQ(bioskey(0), 0x011B);
+}
+
+TEST_F(Presenter, SmallWindowShowsANoticeAndTheScreenComesBack) {
+    cputs("MENU TEXT");
+    backend_->poll(0);
+    drain();
+    resize(20, 70);
+    backend_->poll(0);
+    std::string notice = drain();
+    EXPECT_NE(notice.find("80 x 25"), std::string::npos);
+    EXPECT_NE(notice.find("70 x 20"), std::string::npos);
+    gotoxy(1, 2);
+    cputs("changed underneath");  // the program keeps running
+    backend_->poll(0);
+    EXPECT_EQ(drain(), "");
+    resize(25, 80);
+    backend_->poll(0);
+    std::string back = drain();
+    EXPECT_NE(back.find("MENU TEXT"), std::string::npos);
+    EXPECT_NE(back.find("changed underneath"), std::string::npos);
+}
+
+TEST_F(Presenter, ShutdownGivesTheTerminalBack) {
+    backend_->poll(0);
+    drain();
+    backend_->shutdown();
+    EXPECT_FALSE(pc::terminal_taken());
+    std::string out = drain();
+    EXPECT_NE(out.find("\033[?1003l"), std::string::npos);
+    EXPECT_NE(out.find("\033[?1049l"), std::string::npos);  // off the alternate screen
+    backend_->shutdown();  // a second time does nothing
+    EXPECT_EQ(drain(), "");
+}
+
+int shutdowns = 0;
+void count_shutdown() { ++shutdowns; }
+
+TEST_F(Presenter, ATerminalThatGoesAwayRunsTheShutdownAndKeysBecomeEsc) {
+    backend_->poll(0);
+    drain();
+    shutdowns = 0;
+    pc_set_shutdown_handler(count_shutdown);
+    close(master_);
+    master_ = -1;
+    for (int i = 0; i < 5; ++i) kbhit();
+    EXPECT_EQ(shutdowns, 1);
+    EXPECT_EQ(bioskey(0), 0x011B);
+    EXPECT_EQ(bioskey(0), 0x011B);
+}
+
+}  // namespace
