@@ -353,7 +353,9 @@ public:
     // Sends what is due by now. Result: false when the client's end has failed.
     bool send_due(FarEnd& far, int fd, int64_t now) {
         if (!far.pending()) return true;
-        if (free_at_ < now) free_at_ = double(now);
+        // A line idle for a while starts afresh; a wake-up that is merely late keeps the
+        // schedule, so the average rate holds.
+        if (free_at_ < now - 2 * BURST_MS) free_at_ = double(now);
         std::vector<uint8_t> burst;
         while (far.pending() && free_at_ <= now + BURST_MS) {
             burst.push_back(far.next_byte());
@@ -370,7 +372,8 @@ public:
     // Milliseconds until the next byte may go, -1 when nothing waits.
     int ms_until_due(const FarEnd& far, int64_t now) const {
         if (!far.pending()) return -1;
-        double wait = free_at_ - BURST_MS - double(now);
+        // Wake when the line is free: by then a burst's worth of bytes is due.
+        double wait = free_at_ - double(now);
         return wait <= 0 ? 0 : static_cast<int>(std::ceil(wait));
     }
 
