@@ -92,9 +92,9 @@ void do_time()
     send_heartbeat();
 
     memset(time_string, 0, sizeof time_string);
-    strncpy(time_string, text, sizeof time_string - 1);
+    memcpy(time_string, text, strnlen(text, sizeof time_string - 1));
     memset(prt_str, 0, sizeof prt_str);
-    strncpy(prt_str, time_string, PRT_LENGTH);
+    memcpy(prt_str, time_string, PRT_LENGTH);
     last_tick_time = now;
     memcpy(last_tick_text, time_string, sizeof time_string);
 

@@ -123,7 +123,8 @@ inline std::vector<uint8_t> pair_frame(uint8_t control, const std::vector<uint8_
                                        const std::vector<uint8_t>& prefix = {})
 {
     std::vector<uint8_t> frame{control};
-    frame.insert(frame.end(), prefix.begin(), prefix.end());
+    for (uint8_t b : prefix)
+        frame.push_back(b);
     uint8_t sum = 0;
     for (uint8_t v : values) {
         frame.push_back(v & 0x7F);
