@@ -6,11 +6,15 @@
 
 namespace pc {
 
-// Moves bytes between the lines and the UART models and delivers pending interrupts when the
-// interrupt flag is set and the IRQ is unmasked and not in service.
+// Moves bytes between the lines and the UART models (a few per UART, each one through its receive
+// interrupt when that is on; a UART whose byte has not been read takes no more), refreshes the
+// modem status lines, and delivers pending interrupts when the interrupt flag is set and the IRQ
+// is unmasked and not in service.
 void hardware_poll();
-// Adds the descriptors that the open lines wait on to fds, and lowers timeout_ms (if >= 0) to the
-// time until an in-process line (sim, loopback, scripted) next has something to deliver.
+// Adds the descriptors that the open lines wait on to fds, and lowers timeout_ms (-1 = no limit)
+// to the time until an in-process line (sim, loopback, scripted) next has something to deliver,
+// or to 1 ms while a transmit byte waits for its line. Lines whose UART cannot take a byte now
+// are left out, so that a program not reading its port does not spin.
 void hardware_wait_set(std::vector<int>& fds, int& timeout_ms);
 
 }  // namespace pc
