@@ -43,23 +43,41 @@ enum { COM_PORTS = 4 };
 // Ports 1 to 4 at port_table[0] to port_table[3]; reach them through port_info.
 extern port_entry port_table[COM_PORTS];
 
+// The port's entry; nullptr (code 7) outside 1 to 4.
 port_entry* port_info(int16_t port);
+// Divisor, parity, stop bits and data bits (checked in that order, nothing written unless all
+// pass). 1, or 0 with code 7, 1, 2, 3 or 4.
 int16_t init_port(int16_t port, uint16_t baud, char parity, int16_t data_bits, int16_t stop_bits);
+// Receive / transmit ring over the caller's storage. 1; 0 for a bad port.
 int16_t set_port_bufin(int16_t port, char* storage, uint16_t size);
 int16_t set_port_bufout(int16_t port, char* storage, uint16_t size);
+// The ring without storage (a block the library took is released). 1; 0 for a bad port.
 int16_t reset_port_bufin(int16_t port);
 int16_t reset_port_bufout(int16_t port);
+// Installs the receive interrupt (taking 2000 bytes when no storage was given), raises DTR and
+// RTS. 1; 0 when no UART answers, the block cannot be had (code 6) or the port is bad.
 int16_t init_handl(int16_t port);
+// Masks the IRQ, switches the UART's interrupts off, drops DTR, RTS and OUT2. 1; 0 for a bad port.
 int16_t stop_port_interrupts(int16_t port);
+// Undoes init_handl. 1; 0 for a bad port or one without an installed handler.
 int16_t reset_port(int16_t port);
+// 1 when a UART answers the loopback test; 0 otherwise (code 8 for a bad port).
 int16_t QueryPortUART(int16_t port);
+// The next byte of the ring; 0xFF when it is empty or the port is bad.
 uint8_t getc_com(int16_t port);
+// Sends one byte once the transmit holding register is empty.
 void putc_com(int16_t port, uint8_t byte);
+// Sends exactly count bytes, NULs included. 1.
 int16_t puts_com(int16_t port, const char* bytes, int16_t count);
+// Bytes in the ring; minus the line status after a line error (reported once); -1 for a bad port.
 int16_t check_port_hw(int16_t port);
+// The ring's over flag; -1 for a bad port.
 int16_t check_port_buf(int16_t port);
+// The line status register; 0 for a bad port.
 uint8_t com_status(int16_t port);
+// Reads and discards the receive buffer register. 1; 0 for a bad port.
 int16_t clear_char_from_port(int16_t port);
+// The last error: record it, its code, its message.
 void ErrorLog(int16_t code);
 int16_t ComErrorNum();
 const char* CommErrorMsg();
