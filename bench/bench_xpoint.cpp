@@ -166,10 +166,6 @@ void presenter_figures()
         std::perror("openpty");
         return;
     }
-    std::fflush(stdout);
-    int saved_in = dup(0), saved_out = dup(1);
-    dup2(slave, 0);
-    dup2(slave, 1);
     setenv("TERM", "xterm-256color", 1);
 
     std::vector<double> latency_us;
@@ -178,7 +174,7 @@ void presenter_figures()
     {
         PtyReader reader(master);
         open_display();
-        std::unique_ptr<pc::ConsoleBackend> backend = pc::make_terminal_backend(true);
+        std::unique_ptr<pc::ConsoleBackend> backend = pc::make_terminal_backend_on(slave, slave, true);
         pc::set_console_backend(backend.get());
         backend->poll(0);  // takes the terminal over and shows the whole screen
         reader.settle(50);
@@ -218,17 +214,14 @@ void presenter_figures()
         pc::set_console_backend(nullptr);
         reader.settle(20);
     }
-    dup2(saved_in, 0);
-    dup2(saved_out, 1);
-    close(saved_in);
-    close(saved_out);
     close(slave);
     close(master);
 
     std::sort(latency_us.begin(), latency_us.end());
     std::printf("take report to X on the terminal through the presenter (%d reports): median %.1f us, "
-                "worst %.1f us\n",
-                reports, latency_us[latency_us.size() / 2], latency_us.back());
+                "99th percentile %.1f us, worst %.1f us\n",
+                reports, latency_us[latency_us.size() / 2], latency_us[latency_us.size() * 99 / 100],
+                latency_us.back());
     std::printf("bytes to the terminal: %ld per take report (one row), %ld per input page change, "
                 "%ld per output page change\n",
                 take_bytes, page_bytes[0], page_bytes[1]);
