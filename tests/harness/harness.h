@@ -2,16 +2,16 @@
 // a script of keys, mouse actions, clock steps and controller bytes, with checks that see the
 // screen as the operator would.
 //
-// How a script runs. Steps are queued on a Session and run in order whenever the program polls
-// for input (a key test or read, a mouse state read): that poll is a "pass". An action step
-// (key, mouse) takes effect at once; the steps after it wait until the program has consumed it
-// (the key read; the mouse state read) and then polled once more, so a check placed after a key
-// sees the screen that the key produced. advance and line_in take effect at once and the steps
-// after them run from the next poll, so the program has had a pass with the new time or bytes.
-// passes(n) lets the program run n more polls. When the script is used up and the program polls
-// again, the run ends and run() returns STILL_RUNNING. An exit (pc_exit) ends the run with its
-// code. A check or wait that the run never reached (the program ended first) fails the test, and
-// so does a program that keeps polling without taking the key or mouse state it was given.
+// How a script runs. Steps are queued on a Session and run in order whenever the program polls for
+// input (a key test or read, a mouse state read): that poll is a "pass". An action step (key,
+// mouse) takes effect at once; the steps after it wait until the program has consumed it (the key
+// read; the mouse state read) and then polled once more, so a check placed after a key sees the
+// screen that the key produced. advance, line_in and signal take effect at once and the steps after
+// them run from the next poll, so the program has had a pass with the new time or bytes. passes(n)
+// lets the program run n more polls. When the script is used up and the program polls again, the
+// run ends and run() returns STILL_RUNNING. An exit (pc_exit) ends the run with its code. A check
+// or wait that the run never reached (the program ended first) fails the test, and so does a
+// program that keeps polling without taking the key or mouse state it was given.
 // Every failure prints the screen.
 //
 // Each Session works in a fresh temporary directory holding data/dfltalph.inf and the help files,
@@ -74,6 +74,9 @@ public:
     Session& mouse_pixels(int x, int y, bool left_down); // exact pixel position
     Session& advance(unsigned ms);            // the fake clock moves on
     Session& line_in(const std::vector<uint8_t>& bytes);  // the controller sends these
+    // The process gets a signal (SIGTERM, SIGHUP, SIGINT): the platform takes it at the next
+    // poll as it would from its signal handler.
+    Session& signal(int number);
     Session& check(std::function<void(Session&)> fn,      // runs at the pass where reached
                    std::source_location where = std::source_location::current());
     Session& passes(int n);                   // let the program poll n more times

@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+#include "platform/console_internal.h"
+
 namespace harness {
 namespace {
 
@@ -40,6 +42,7 @@ std::string Step::describe() const
     case CHECK: out << "check"; break;
     case PASSES: out << "passes(" << count << ")"; break;
     case UNTIL: out << "until (max " << count << " passes)"; break;
+    case SIGNAL: out << "signal " << signal; break;
     }
     if (where.line() != 0) out << " queued at " << location(where);
     return out.str();
@@ -135,6 +138,11 @@ void Script::run_steps()
             return;
         case Step::LINE_IN:
             line_.to_receive.insert(line_.to_receive.end(), step.bytes.begin(), step.bytes.end());
+            wait_ = NEXT_POLL;
+            ++next_;
+            return;
+        case Step::SIGNAL:
+            pc::request_shutdown(step.signal);
             wait_ = NEXT_POLL;
             ++next_;
             return;

@@ -16,12 +16,13 @@
 namespace harness {
 
 struct Step {
-    enum Kind { KEY, MOUSE, ADVANCE, LINE_IN, CHECK, PASSES, UNTIL } kind = CHECK;
+    enum Kind { KEY, MOUSE, ADVANCE, LINE_IN, CHECK, PASSES, UNTIL, SIGNAL } kind = CHECK;
     uint16_t word = 0;                     // KEY
     int x = 0, y = 0;                      // MOUSE, pixels
     bool left = false;                     // MOUSE
     bool at_pointer = false;               // MOUSE: x, y from where the pointer is
     unsigned ms = 0;                       // ADVANCE
+    int signal = 0;                        // SIGNAL
     std::vector<uint8_t> bytes;            // LINE_IN
     std::function<void(Session&)> check;   // CHECK
     std::function<bool()> cond;            // UNTIL

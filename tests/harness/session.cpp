@@ -224,6 +224,14 @@ Session& Session::line_in(const std::vector<uint8_t>& bytes)
     return *this;
 }
 
+Session& Session::signal(int number)
+{
+    Step step = step_of(Step::SIGNAL);
+    step.signal = number;
+    state_->script.add(std::move(step));
+    return *this;
+}
+
 Session& Session::check(std::function<void(Session&)> fn, std::source_location where)
 {
     Step step = step_of(Step::CHECK, where);
