@@ -69,6 +69,11 @@ void SimLine::start_flight(int64_t at_ms) {
 // Lets time act on the model. Events that fell due since the last look (a dial completing, a
 // panel take) happen at their own time, so that what they send leaves the card then.
 void SimLine::catch_up(int64_t now_ms) {
+    if (now_ms < seen_ms_) {  // the clock was set back (a test's clock put in): start afresh
+        origin_ms_ = seen_ms_ = now_ms;
+        line_free_ns_ = 0;
+        if (in_flight_) due_ns_ = character_ns_;
+    }
     for (int steps = 0; steps < 100000 && seen_ms_ < now_ms; ++steps) {
         int wait = model_until_event(seen_ms_);
         if (wait < 0 || seen_ms_ + wait > now_ms) break;

@@ -442,6 +442,16 @@ TEST(SimLine, NextEventTellsWhenTheAnswerArrives) {
     EXPECT_EQ(line.next_event_ms(), -1);
 }
 
+TEST(SimLine, AClockSetBackDoesNotStrandTheAnswer) {
+    TestClock clock;
+    pc::SimLine line(clock.fn(), false);
+    ASSERT_TRUE(line.send(sim::POLL));
+    clock.now -= 3'600'000;
+    EXPECT_EQ(line.next_event_ms(), 1);
+    clock.now += 1;
+    EXPECT_EQ(drain(line), Bytes{sim::POLL_REPLY});
+}
+
 TEST(SimLine, ATakeIsMadeAndReportedBack) {
     TestClock clock;
     pc::SimLine line(clock.fn(), false);
