@@ -110,7 +110,7 @@ void DeviceLine::configure() {
         t.c_cc[VTIME] = 0;
         tcsetattr(fd_, TCSANOW, &t);
     }
-    mark_ = 0;
+    marks_.reset();
     counters_ = true;
     counted_errors();  // baseline
     if (have_format_) apply_format();
@@ -245,45 +245,42 @@ uint8_t DeviceLine::counted_errors() {
 }
 
 void DeviceLine::decode(const uint8_t* data, size_t n) {
-    uint8_t counted = counted_errors();
-    carry_errors_ |= counted & LINE_OVERRUN;
-    auto deliver = [this](uint8_t byte, uint8_t errors) {
-        in_.push_back({byte, uint8_t(errors | carry_errors_)});
-        carry_errors_ = 0;
+    marks_.feed(data, n, counted_errors(), parity_mode_ != 'N', &in_);
+}
+
+void MarkDecoder::feed(const uint8_t* data, size_t n, uint8_t counted, bool parity,
+                       std::deque<Received>* out) {
+    carry_ |= counted & LINE_OVERRUN;
+    auto deliver = [&](uint8_t byte, uint8_t errors) {
+        out->push_back({byte, uint8_t(errors | carry_)});
+        carry_ = 0;
     };
     for (size_t i = 0; i < n; ++i) {
         uint8_t b = data[i];
-        switch (mark_) {
+        switch (state_) {
         case 0:
             if (b == 0xFF)
-                mark_ = 1;
+                state_ = 1;
             else
                 deliver(b, 0);
             break;
         case 1:
             if (b == 0xFF) {  // a real 0xFF, doubled by the kernel
                 deliver(0xFF, 0);
-                mark_ = 0;
+                state_ = 0;
             } else if (b == 0x00) {
-                mark_ = 2;
+                state_ = 2;
             } else {  // not a mark after all
                 deliver(0xFF, 0);
                 deliver(b, 0);
-                mark_ = 0;
+                state_ = 0;
             }
             break;
         default: {  // the byte that arrived with an error
-            uint8_t errors;
-            if (counted & (LINE_BREAK | LINE_FRAMING | LINE_PARITY))
-                errors = counted & (b == 0 ? (LINE_BREAK | LINE_FRAMING | LINE_PARITY)
-                                           : (LINE_FRAMING | LINE_PARITY));
-            else if (b == 0)
-                errors = LINE_BREAK;
-            else
-                errors = parity_mode_ != 'N' ? LINE_PARITY : LINE_FRAMING;
-            if (!errors) errors = LINE_FRAMING;
+            uint8_t errors = counted & (LINE_FRAMING | LINE_PARITY | (b == 0 ? LINE_BREAK : 0));
+            if (!errors) errors = b == 0 ? LINE_BREAK : parity ? LINE_PARITY : LINE_FRAMING;
             deliver(b, errors);
-            mark_ = 0;
+            state_ = 0;
             break;
         }
         }
@@ -293,7 +290,7 @@ void DeviceLine::decode(const uint8_t* data, size_t n) {
 void DeviceLine::lost() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    mark_ = 0;
+    marks_.reset();
     reopen_at_ms_ = steady_ms() + reopen_interval_ms_;
 }
 

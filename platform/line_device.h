@@ -25,6 +25,27 @@ struct termios;
 
 namespace pc {
 
+// The kernel's PARMRK marking undone. With PARMRK set and IGNPAR clear a byte that arrived with
+// a parity or framing error reads as 0xFF 0x00 byte, a break as 0xFF 0x00 0x00, and a real 0xFF
+// as 0xFF 0xFF; a mark may be split across reads.
+class MarkDecoder {
+public:
+    struct Received {
+        uint8_t byte;
+        uint8_t errors;  // line_error bits
+    };
+    // Decodes one read's bytes into out. counted: the line_error bits that the driver's counters
+    // grew by over this read (0 where it keeps none), which tell framing from parity and carry
+    // overruns; parity: whether the line checks parity (a marked byte is then a parity error
+    // unless the counters say otherwise, else a framing error).
+    void feed(const uint8_t* data, size_t n, uint8_t counted, bool parity, std::deque<Received>* out);
+    void reset() { state_ = 0; carry_ = 0; }
+
+private:
+    int state_ = 0;      // 0 plain, 1 after 0xFF, 2 after 0xFF 0x00
+    uint8_t carry_ = 0;  // an overrun counted, reported with the next byte
+};
+
 class DeviceLine : public Line {
 public:
     // Opens path. nullptr when it cannot be opened or is no terminal device; *error (if given)
@@ -60,11 +81,6 @@ private:
     void decode(const uint8_t* data, size_t n);
     uint8_t counted_errors();
 
-    struct Received {
-        uint8_t byte;
-        uint8_t errors;
-    };
-
     std::string path_;
     int fd_;
     int reopen_interval_ms_;
@@ -73,11 +89,9 @@ private:
     bool counters_ = true;      // the driver answers TIOCGICOUNT
     // Error counters of the last look: frame, parity, break, overrun (incl. buffer overrun).
     int frame_ = 0, parity_ = 0, brk_ = 0, overrun_ = 0;
-    uint8_t carry_errors_ = 0;  // an overrun seen, reported with the next byte
 
-    // PARMRK decoding state across reads: 0 normal, 1 after 0xFF, 2 after 0xFF 0x00.
-    int mark_ = 0;
-    std::deque<Received> in_;
+    MarkDecoder marks_;
+    std::deque<MarkDecoder::Received> in_;
 
     // Last settings, reapplied on reopen.
     bool have_format_ = false;

@@ -189,6 +189,48 @@ TEST(DeviceLine, NearestStandardSpeedOfEveryDivisorRate) {
     for (auto [rate, expected] : cases) EXPECT_EQ(pc::nearest_standard_speed(rate), expected) << rate;
 }
 
+TEST(DeviceLine, ErrorMarksBecomeLineErrorsOnTheirByte) {
+    using pc::LINE_BREAK, pc::LINE_FRAMING, pc::LINE_PARITY, pc::LINE_OVERRUN;
+    struct Case {
+        const char* what;
+        std::vector<Bytes> reads;  // as the kernel hands them over
+        uint8_t counted;           // what the driver's counters grew by (on the first read)
+        bool parity;
+        Bytes bytes, errors;
+    };
+    const Case cases[] = {
+        {"plain", {{0x41, 0x00, 0x42}}, 0, false, {0x41, 0x00, 0x42}, {0, 0, 0}},
+        {"doubled 0xFF", {{0xFF, 0xFF, 0x41}}, 0, false, {0xFF, 0x41}, {0, 0}},
+        {"framing", {{0x41, 0xFF, 0x00, 0x42}}, 0, false, {0x41, 0x42}, {0, LINE_FRAMING}},
+        {"parity", {{0xFF, 0x00, 0x42}}, 0, true, {0x42}, {LINE_PARITY}},
+        {"break", {{0xFF, 0x00, 0x00, 0x43}}, 0, false, {0x00, 0x43}, {LINE_BREAK, 0}},
+        {"counted framing on a parity line", {{0xFF, 0x00, 0x42}}, LINE_FRAMING, true, {0x42},
+         {LINE_FRAMING}},
+        {"counted break", {{0xFF, 0x00, 0x00}}, LINE_BREAK | LINE_FRAMING, false, {0x00},
+         {LINE_BREAK | LINE_FRAMING}},
+        {"overrun goes with the next byte", {{}, {0x41, 0x42}}, LINE_OVERRUN, false,
+         {0x41, 0x42}, {LINE_OVERRUN, 0}},
+        {"mark split across reads", {{0x41, 0xFF}, {0x00}, {0x42, 0xFF}, {0xFF}}, 0, false,
+         {0x41, 0x42, 0xFF}, {0, LINE_FRAMING, 0}},
+        {"0xFF then a stray byte", {{0xFF, 0x41}}, 0, false, {0xFF, 0x41}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pc::MarkDecoder decoder;
+        std::deque<pc::MarkDecoder::Received> out;
+        for (size_t k = 0; k < c.reads.size(); ++k)
+            decoder.feed(c.reads[k].data(), c.reads[k].size(), k == 0 ? c.counted : 0, c.parity,
+                         &out);
+        Bytes bytes, errors;
+        for (auto r : out) {
+            bytes.push_back(r.byte);
+            errors.push_back(r.errors);
+        }
+        EXPECT_EQ(bytes, c.bytes);
+        EXPECT_EQ(errors, c.errors);
+    }
+}
+
 TEST(DeviceLine, PtyHasNoModemLinesSoItShowsCtsDsrDcd) {
     Pty pty;
     auto line = pc::DeviceLine::open(pty.slave);
