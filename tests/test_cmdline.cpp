@@ -226,3 +226,24 @@ TEST(StartUp, WithoutOptionsTheImageHoldsItsDefaults)
     });
     EXPECT_EQ(s.run({"/R=N"}), harness::STILL_RUNNING);
 }
+
+TEST(StartUp, FetchingAtStartUpSkipsTheMapRequestAndTheExitFile)
+{
+    Session s;
+    std::string exit_file = "FROMFILE";
+    exit_file.resize(74496, '\0');
+    s.write_file("SYSCLOSE.INF", exit_file);
+    s.until_text("Retrieving Current Information")
+        .check([](Session& s) {
+            // The configuration request comes first; map requests after it are the tick's.
+            ASSERT_FALSE(s.line_out().empty());
+            EXPECT_EQ(s.line_out()[0], 0xF2);
+        })
+        .key(27)
+        .until_text("MAIN SYSTEM CONTROL MENU")
+        .check([](Session& s) {
+            EXPECT_STREQ(input_alphas[0], "IN 001  ");
+            EXPECT_FALSE(s.screen_contains("ERROR READING EXIT FILE"));
+        });
+    EXPECT_EQ(s.run({"/F=Y", "/R=Y"}), harness::STILL_RUNNING);
+}
