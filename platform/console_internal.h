@@ -32,6 +32,8 @@ void run_pending_shutdown();
 
 // Reports how many mouse reports have arrived so far (to tell whether a poll found input).
 long mouse_reports_seen();
+// True while button changes wait for a state read.
+bool mouse_changes_waiting();
 
 // Each module's part of reset_console.
 void reset_screen_state();

@@ -13,7 +13,8 @@ namespace {
 
 // Roomier than the BIOS's 15 keys so that a paste into the terminal is not cut short.
 constexpr size_t KEY_BUFFER_SIZE = 256;
-constexpr int IDLE_WAIT_MS = 3;
+// Input and the lines wake the wait at once; the bound only paces a program with nothing to do.
+constexpr int IDLE_WAIT_MS = 8;
 constexpr int ESC_WORD = 0x011B;
 
 std::deque<uint16_t> keys;
@@ -45,7 +46,9 @@ void input_poll() {
     if (!backend) return;
     size_t keys_before = keys.size();
     long mouse_before = mouse_reports_seen();
-    backend->poll(idle ? IDLE_WAIT_MS : 0);
+    // No wait while the program has input it has not taken yet: it is busy, not idle.
+    bool busy = !keys.empty() || mouse_changes_waiting();
+    backend->poll(idle && !busy ? IDLE_WAIT_MS : 0);
     idle = keys.size() == keys_before && mouse_reports_seen() == mouse_before;
     hardware_poll();
     run_pending_shutdown();

@@ -77,6 +77,7 @@ void mouse_report(int x_pixels, int y_pixels, bool left_down) {
 
 long mouse_state_reads() { return driver.reads; }
 long mouse_reports_seen() { return driver.reports; }
+bool mouse_changes_waiting() { return !driver.queued.empty(); }
 bool pointer_shown() { return driver.show_count >= 0; }
 int pointer_x() { return latest().x; }
 int pointer_y() { return latest().y; }
