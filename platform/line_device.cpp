@@ -105,7 +105,7 @@ void DeviceLine::configure() {
         t.c_iflag &= ~tcflag_t(IGNPAR | IGNBRK | BRKINT | ISTRIP | IXON | IXOFF | IXANY);
         t.c_iflag |= PARMRK | INPCK;
         t.c_cflag |= CLOCAL | CREAD;
-        t.c_cflag &= ~tcflag_t(CRTSCTS | HUPCL);
+        t.c_cflag &= ~tcflag_t(CRTSCTS);
         t.c_cc[VMIN] = 1;
         t.c_cc[VTIME] = 0;
         tcsetattr(fd_, TCSANOW, &t);
