@@ -155,3 +155,123 @@ TEST(MenuHighlight, UpAndDownMoveTheBarAndWrapAround)
         EXPECT_TRUE(s.pointer_visible());
     }
 }
+
+// The whole program from here on: keys and clicks reach the menu through the main loop.
+
+namespace {
+
+const std::vector<std::string> no_recall = {"/R=N"};
+
+std::string picture(const Session& s)
+{
+    std::string out;
+    for (int row = 1; row <= 24; ++row)
+        for (int col = 1; col <= 80; ++col) {
+            harness::Cell c = s.cell(col, row);
+            out += {char(c.ch), char(c.fg | c.bg << 4)};
+        }
+    return out;
+}
+
+}  // namespace
+
+TEST(MainLoop, UpDownAndEnterDriveTheMenu)
+{
+    Session s;
+    s.until_text("MAIN SYSTEM CONTROL MENU")
+        .key(KEY_DOWN)
+        .key(KEY_DOWN)
+        .check([](Session& s) { expect_highlight_on(s, 3); })
+        .key(KEY_UP)
+        .key(KEY_UP)
+        .key(KEY_UP)
+        .check([](Session& s) { expect_highlight_on(s, 8); })
+        .key(KEY_ENTER);
+    EXPECT_EQ(s.run(no_recall), 0);
+    EXPECT_EQ(s.read_file("SYSCLOSE.INF").size(), 74496u);
+}
+
+TEST(MainLoop, DigitsActWithoutMovingTheHighlight)
+{
+    Session s;
+    s.until_text("MAIN SYSTEM CONTROL MENU")
+        .key(KEY_DOWN)
+        .key('5')
+        .key(KEY_ESC)  // closes the save box
+        .check([](Session& s) { expect_highlight_on(s, 2); })
+        .key('8');
+    EXPECT_EQ(s.run(no_recall), 0);
+    EXPECT_TRUE(s.file_exists("SYSCLOSE.INF"));
+}
+
+TEST(MainLoop, OtherKeysAreIgnored)
+{
+    Session s;
+    std::string menu_picture;
+    s.until_text("MAIN SYSTEM CONTROL MENU").key(KEY_DOWN).check([&](Session& s) {
+        menu_picture = picture(s);
+    });
+    for (int key : std::vector<int>{'x', '9', '0', ' ', KEY_ESC, KEY_PGDN, KEY_HOME, KEY_DEL, 189})
+        s.key(key);
+    s.check([&](Session& s) {
+        EXPECT_EQ(picture(s), menu_picture) << s.screen_dump();
+        expect_highlight_on(s, 2);
+    });
+    EXPECT_EQ(s.run(no_recall), harness::STILL_RUNNING);
+    EXPECT_FALSE(s.file_exists("SYSCLOSE.INF"));
+}
+
+TEST(MainLoop, ClickingItemsFiveToSevenMovesTheHighlightFirst)
+{
+    Session s;
+    s.until_text("MAIN SYSTEM CONTROL MENU")
+        .press(40, 13)
+        .check([](Session& s) { expect_highlight_on(s, 5); })
+        .release()
+        .passes(3)
+        .check([](Session& s) { expect_highlight_on(s, 5); })
+        .key(KEY_ESC)  // closes the save box
+        .click(56, 14)
+        .passes(3)
+        .key(KEY_ESC)  // closes the restore box
+        .check([](Session& s) { expect_highlight_on(s, 6); })
+        .key(KEY_DOWN)
+        .check([](Session& s) { expect_highlight_on(s, 7); });
+    EXPECT_EQ(s.run(no_recall), harness::STILL_RUNNING);
+}
+
+TEST(MainLoop, ClicksOutsideTheItemTextsDoNothing)
+{
+    Session s;
+    std::string menu_picture;
+    s.until_text("MAIN SYSTEM CONTROL MENU").check([&](Session& s) { menu_picture = picture(s); });
+    // The "n)" labels, just left and right of the text columns, the box frame, the shaded ground.
+    const int cells[][2] = {{18, 13}, {19, 16}, {21, 13}, {57, 14}, {15, 16}, {40, 8},
+                            {40, 17}, {70, 13}, {40, 22}, {40, 25}};
+    for (const auto& at : cells)
+        s.click(at[0], at[1]);
+    // A button held down outside every region, for a long time.
+    s.press(5, 20).advance(5000).passes(500).release().passes(3);
+    s.check([&](Session& s) {
+        EXPECT_EQ(picture(s), menu_picture) << s.screen_dump();
+        EXPECT_EQ(menu, 1);
+    });
+    EXPECT_EQ(s.run(no_recall), harness::STILL_RUNNING);
+    EXPECT_FALSE(s.file_exists("SYSCLOSE.INF"));
+}
+
+TEST(MainLoop, ClickOnExitEndsOnlyWhenTheButtonComesUp)
+{
+    Session s;
+    s.until_text("MAIN SYSTEM CONTROL MENU")
+        .press(22, 16)
+        .passes(50)
+        .check([](Session& s) {
+            EXPECT_TRUE(s.screen_contains("MAIN SYSTEM CONTROL MENU"));
+            EXPECT_FALSE(s.file_exists("SYSCLOSE.INF"));
+            expect_highlight_on(s, 1);
+        })
+        .release();
+    EXPECT_EQ(s.run(no_recall), 0);
+    EXPECT_EQ(s.read_file("SYSCLOSE.INF").size(), 74496u);
+}
