@@ -8,7 +8,6 @@ namespace {
 interrupt_handler vectors[256];
 bool interrupt_flag = true;
 uint8_t handlers_running = 0;  // IRQs whose handler is on the stack
-int handler_depth = 0;
 
 }  // namespace
 
@@ -30,22 +29,19 @@ void deliver_interrupts()
         // As the CPU does: the flag is cleared on entry and restored by the return from interrupt.
         interrupt_flag = false;
         handlers_running |= bit;
-        ++handler_depth;
         vectors[pic().vector_of(irq) & 0xFF]();
-        --handler_depth;
         handlers_running &= uint8_t(~bit);
         interrupt_flag = true;
     }
 }
 
-bool in_interrupt_handler() { return handler_depth > 0; }
+bool irq_handler_running(int irq) { return (handlers_running >> irq) & 1; }
 
 void reset_interrupts()
 {
     for (interrupt_handler& v : vectors) v = nullptr;
     interrupt_flag = true;
     handlers_running = 0;
-    handler_depth = 0;
 }
 
 }  // namespace pc

@@ -19,9 +19,9 @@ void service_hardware();
 // lets through (each at most once per call, so a handler that never clears its cause cannot hang
 // the program). Handlers without a vector are not run.
 void deliver_interrupts();
-// True while an interrupt handler runs (the UARTs take no new bytes from their lines then, so one
-// interrupt handles what was there when it came, as on a real line).
-bool in_interrupt_handler();
+// True while the handler of the IRQ runs (its UARTs take no new bytes from their lines then, so
+// one interrupt handles what was there when it came, as on a real line).
+bool irq_handler_running(int irq);
 void reset_interrupts();
 
 // The lines: the line behind COMn, opened through open_configured_line at the first touch unless

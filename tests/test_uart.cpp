@@ -249,6 +249,83 @@ TEST_F(Uart, WithoutEndOfInterruptTheIrqStaysInService)
     EXPECT_EQ(inportb(0x20), 0x00);
 }
 
+// COM1 on IRQ 4 and COM2 on IRQ 3, each handler enabling interrupts at once as the serial
+// library's does: IRQ 3 may interrupt the IRQ 4 handler, never the other way round.
+std::vector<std::string> order;
+LineRecord* com1_line;
+LineRecord* com2_line;
+void nesting_handler(unsigned base, const char* name)
+{
+    order.push_back(std::string(name) + "+");
+    enable();
+    while ((inportb(base + IIR) & 0x06) == 0x04) inportb(base + RBR);
+    for (int i = 0; i < 3; ++i) inportb(base + LSR);  // time for the other port to be heard
+    order.push_back(std::string(name) + "-");
+    outportb(0x20, 0x20);
+}
+void com1_nesting() { nesting_handler(0x3F8, "com1"); }
+void com2_nesting() { nesting_handler(COM2, "com2"); }
+
+TEST_F(Uart, AHigherPriorityIrqInterruptsALowerOneOnly)
+{
+    auto com1 = std::make_shared<LineRecord>();
+    pc::attach_line(1, std::make_unique<RecordingLine>(com1));
+    com1_line = com1.get();
+    setvect(0x0C, com1_nesting);
+    setvect(0x0B, com2_nesting);
+    for (unsigned base : {0x3F8u, COM2}) {
+        outportb(base + IER, 0x01);
+        outportb(base + MCR, 0x0B);
+    }
+    outportb(0x21, 0xA0);  // IRQ 3 and 4 unmasked
+
+    order.clear();
+    com1->queue({1});
+    pc::hardware_poll();  // COM1's byte is in; its handler runs
+    ASSERT_EQ(order.size(), 2u);
+    order.clear();
+    disable();
+    com1->queue({2});
+    pc::hardware_poll();
+    line->queue({3});
+    pc::hardware_poll();
+    // Both pending: IRQ 3 first and whole, then IRQ 4.
+    enable();
+    EXPECT_EQ(order, (std::vector<std::string>{"com2+", "com2-", "com1+", "com1-"}));
+
+    order.clear();
+    // COM2's byte arrives while the IRQ 4 handler runs: it is served at once, inside.
+    com2_line = line.get();
+    setvect(0x0C, [] {
+        order.push_back("com1+");
+        enable();
+        inportb(0x3F8 + RBR);
+        com2_line->queue({4});
+        for (int i = 0; i < 3; ++i) inportb(0x3F8 + LSR);
+        order.push_back("com1-");
+        outportb(0x20, 0x20);
+    });
+    com1->queue({5});
+    pc::hardware_poll();
+    EXPECT_EQ(order, (std::vector<std::string>{"com1+", "com2+", "com2-", "com1-"}));
+
+    // And the other way: COM1's byte waits until the IRQ 3 handler has ended.
+    order.clear();
+    setvect(0x0C, com1_nesting);
+    setvect(0x0B, [] {
+        order.push_back("com2+");
+        enable();
+        inportb(COM2 + RBR);
+        com1_line->queue({6});
+        for (int i = 0; i < 3; ++i) inportb(COM2 + LSR);
+        order.push_back("com2-");
+        outportb(0x20, 0x20);
+    });
+    line->queue({7});
+    pc::hardware_poll();
+    EXPECT_EQ(order, (std::vector<std::string>{"com2+", "com2-", "com1+", "com1-"}));
+}
+
 TEST_F(Uart, AHandlerThatNeverClearsItsCauseDoesNotHangTheProgram)
 {
     setvect(0x0B, [] {
