@@ -10,110 +10,13 @@
 #include <random>
 #include <vector>
 
+#include "parser_model.h"
 #include "test_link_line.h"
 
 namespace {
 
 using namespace link_test;
 using Bytes = std::vector<uint8_t>;
-
-// The model: frames are the bytes between a control byte and the next one; a frame counts when
-// the next one is the end byte and its length and check byte are right.
-class Model {
-public:
-    Image image = Image::current();
-    int16_t code = 0;  // code of the last byte, as check_rcvd_data reports it
-    long applied[256] = {};  // frames applied, by control byte
-
-    void byte(uint8_t b)
-    {
-        if (b == MSG_POLL_REPLY) {
-            open_ = false;
-        } else if (b == MSG_END) {
-            code = open_ ? finish() : 99;
-            open_ = false;
-        } else if (b & 0x80) {
-            open_ = true;
-            ctl_ = b;
-            data_.clear();
-            code = 1;
-        } else if (!open_) {
-            code = 99;
-        } else if (data_.size() >= address_bytes() + TEMP_RECV_SIZE) {
-            open_ = false;
-            code = 99;
-        } else {
-            data_.push_back(b);
-            code = 1;
-        }
-    }
-
-private:
-    bool open_ = false;
-    uint8_t ctl_ = 0;
-    Bytes data_;  // address bytes included
-
-    size_t address_bytes() const { return ctl_ == MSG_TAKE || ctl_ == MSG_ADDRESSED ? 2 : 0; }
-    static bool alpha_type(uint8_t c) { return c == MSG_INPUT_ALPHAS || c == MSG_OUTPUT_ALPHAS; }
-
-    int16_t finish()
-    {
-        size_t skip = address_bytes();
-        if (data_.size() <= skip)
-            return 99;
-        Bytes payload(data_.begin() + skip, data_.end());
-        size_t n = payload.size();
-        uint8_t sum = 0;
-        if (alpha_type(ctl_)) {
-            for (size_t k = 0; k + 1 < n; ++k)
-                sum = uint8_t(sum + payload[k]);
-        } else {
-            for (size_t k = 0; k + 1 < n; k += 2)
-                sum = uint8_t(sum + pair_value(payload[k], payload[k + 1]));
-        }
-        if ((sum & 0x7F) != payload[n - 1])
-            return 99;
-        switch (ctl_) {
-        case MSG_TAKE:
-            if (n == TAKE_STORED) {
-                image.outputs[((data_[0] & 0x0F) << 4) | (data_[1] & 0x0F)] = pair_value(payload[0], payload[1]);
-                ++applied[ctl_];
-            }
-            return 0;
-        case MSG_MAP:
-            if (n == MAP_STORED) {
-                for (int k = 0; k < CHANNELS; ++k)
-                    image.outputs[k] = pair_value(payload[2 * k], payload[2 * k + 1]);
-                image.got_mcu_xmap = 1;
-                image.got_sysinfo = 1;
-                ++applied[ctl_];
-            }
-            return 1;
-        case MSG_BUTTONS:
-            if (n == BUTTONS_STORED) {
-                for (int k = 0; k < CHANNELS; ++k)
-                    image.output_button_templates[k] = pair_value(payload[2 * k], payload[2 * k + 1]);
-                for (int k = 0; k < TEMPLATES * BUTTONS; ++k)
-                    image.button_tables[k] = pair_value(payload[2 * (CHANNELS + k)], payload[2 * (CHANNELS + k) + 1]);
-                image.got_sysinfo = 2;
-                ++applied[ctl_];
-            }
-            return 2;
-        case MSG_INPUT_ALPHAS:
-        case MSG_OUTPUT_ALPHAS:
-            if (n == ALPHAS_STORED) {
-                auto labels = ctl_ == MSG_INPUT_ALPHAS ? image.input_alphas : image.output_alphas;
-                for (int k = 0; k < CHANNELS; ++k)
-                    memcpy(labels[k], &payload[8 * k], 8);
-                image.got_sysinfo = ctl_ == MSG_INPUT_ALPHAS ? 3 : 4;
-                ++applied[ctl_];
-            }
-            return ctl_ == MSG_INPUT_ALPHAS ? 3 : 4;
-        default:
-            return 99;
-        }
-    }
-};
 
 // The stream: mostly frames the controller could send, some of them damaged, and noise.
 class Stream {
@@ -227,23 +130,8 @@ uint32_t env_number(const char* name, uint32_t fallback)
 // The state the parser may be in between calls.
 void expect_valid_state()
 {
-    ASSERT_NE(ctl_char, MSG_POLL_REPLY);
-    ASSERT_GE(temp_buffer_count, 0);
-    ASSERT_LE(temp_buffer_count, TEMP_RECV_SIZE);
-    if (ctl_char == 0xFF) {
-        ASSERT_TRUE(parser_idle());
-        return;
-    }
-    ASSERT_TRUE(ctl_char & 0x80);
-    bool addressed = ctl_char == MSG_TAKE || ctl_char == MSG_ADDRESSED;
-    if (!addressed) {
-        ASSERT_TRUE(address_1 == 0 && address_2 == 0);
-    }
-    if (address_1 == 0xFF || address_2 == 0xFF) {
-        ASSERT_EQ(temp_buffer_count, 0);
-    }
-    for (int k = temp_buffer_count; k < TEMP_RECV_SIZE; ++k)
-        ASSERT_EQ(uint8_t(temp_recv_buffer[k]), 0xFF) << "stored byte beyond the count at " << k;
+    const char* why = parser_state_fault();
+    ASSERT_EQ(why, nullptr) << why;
 }
 
 TEST(ParserFuzz, AnyByteStreamChangesTheImageOnlyThroughGoodFrames)
