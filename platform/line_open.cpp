@@ -23,12 +23,16 @@ void cannot_open(int com, const std::string& what, const std::string& why) {
 
 }  // namespace
 
-std::unique_ptr<Line> open_configured_line(int com) {
-    if (com < 1 || com > 4) return nullptr;
+std::string configured_setting(int com) {
     std::string variable = "DRAVIK7_COM" + std::to_string(com);
     const char* value = getenv(variable.c_str());
+    return value && *value ? value : "/dev/ttyS" + std::to_string(com - 1);
+}
+
+std::unique_ptr<Line> open_configured_line(int com) {
+    if (com < 1 || com > 4) return nullptr;
     // The setting is only ever a name to open: nothing in it is run or expanded.
-    std::string setting = value && *value ? value : "/dev/ttyS" + std::to_string(com - 1);
+    std::string setting = configured_setting(com);
 
     if (setting == "sim" || setting == "sim-modem")
         return std::make_unique<SimLine>(clock_now_ms, setting == "sim-modem");

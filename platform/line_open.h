@@ -5,6 +5,7 @@
 // test has attached one (or none) with attach_line.
 #pragma once
 #include <memory>
+#include <string>
 
 #include "platform/line.h"
 
@@ -13,5 +14,7 @@ namespace pc {
 // The line for COMn as its setting says, or nullptr when it cannot be opened; then a diagnostic
 // names the device and the setting to change (no UART answers at that address).
 std::unique_ptr<Line> open_configured_line(int com);
+// The setting for COMn (1-4): DRAVIK7_COMn, or /dev/ttyS<n-1> where that is unset or empty.
+std::string configured_setting(int com);
 
 }  // namespace pc

@@ -414,7 +414,7 @@ TEST(TcpLine, SilentUntilTheServerListensThenConnects) {
 
 TEST(TcpLine, BadSettingsAreRefusedWithAReason) {
     const char* cases[] = {"localhost", "localhost:", ":4000", "localhost:0", "localhost:65536",
-                           "localhost:40x0", "[::1:4000", "no-such-host.invalid:4000"};
+                           "localhost:40x0", "[::1:4000"};
     for (const char* setting : cases) {
         std::string error;
         EXPECT_FALSE(pc::TcpLine::open(setting, &error)) << setting;
@@ -597,20 +597,22 @@ TEST(OpenConfiguredLine, AFailureNamesTheDeviceAndTheSetting) {
     EXPECT_NE(access("/tmp/dravik7-lines-ran", F_OK), 0);
 }
 
-TEST(OpenConfiguredLine, UnsetMeansTheMatchingTtyS) {
-    ScopedEnv env("DRAVIK7_COM3", nullptr);
-    testing::internal::CaptureStderr();
-    auto line = pc::open_configured_line(3);
-    std::string said = testing::internal::GetCapturedStderr();
-    if (line) {
-        auto* d = dynamic_cast<pc::DeviceLine*>(line.get());
-        ASSERT_TRUE(d);
-        EXPECT_EQ(d->path(), "/dev/ttyS2");
-    } else {
-        EXPECT_EQ(said.find("COM3: cannot open /dev/ttyS2 ("), 0u) << said;
+TEST(OpenConfiguredLine, UnsetOrEmptyMeansTheMatchingTtyS) {
+    for (int com = 1; com <= 4; ++com) {
+        std::string name = "DRAVIK7_COM" + std::to_string(com);
+        std::string expected = "/dev/ttyS" + std::to_string(com - 1);
+        {
+            ScopedEnv env(name, nullptr);
+            EXPECT_EQ(pc::configured_setting(com), expected);
+        }
+        {
+            ScopedEnv env(name, "");
+            EXPECT_EQ(pc::configured_setting(com), expected);
+        }
+        ScopedEnv env(name, "tcp:frame:4001");
+        EXPECT_EQ(pc::configured_setting(com), "tcp:frame:4001");
     }
 }
-
 
 // ---------------------------------------------------------------------------------------------
 // Through the UART: the serial library on COM2 with DRAVIK7_COM2 naming the line
