@@ -26,12 +26,22 @@ void deliver_interrupts()
         uint8_t bit = uint8_t(1u << irq);
         done |= bit;
         pic().acknowledge(irq);
-        // As the CPU does: the flag is cleared on entry and restored by the return from interrupt.
-        interrupt_flag = false;
-        handlers_running |= bit;
+        // As the CPU does: the flag is cleared on entry and restored by the return from interrupt
+        // (also when the program unwinds through the handler, so the machine stays usable).
+        struct Running {
+            uint8_t bit;
+            explicit Running(uint8_t b) : bit(b)
+            {
+                interrupt_flag = false;
+                handlers_running |= bit;
+            }
+            ~Running()
+            {
+                handlers_running &= uint8_t(~bit);
+                interrupt_flag = true;
+            }
+        } running(bit);
         vectors[pic().vector_of(irq) & 0xFF]();
-        handlers_running &= uint8_t(~bit);
-        interrupt_flag = true;
     }
 }
 

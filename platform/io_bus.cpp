@@ -38,14 +38,16 @@ int com_at(unsigned port)
 bool move_bytes(int hold_com)
 {
     if (moving) return false;
-    moving = true;
+    struct Moving {
+        Moving() { moving = true; }
+        ~Moving() { moving = false; }
+    } guard;
     bool moved = false;
     for (int com = 1; com <= 4; ++com) {
         if (!line_of(com)) continue;
         bool receive = com != hold_com && !irq_handler_running(com_ports[com - 1].irq);
         moved |= uarts[com - 1].service_line(receive);
     }
-    moving = false;
     return moved;
 }
 

@@ -341,6 +341,22 @@ TEST_F(Uart, AHandlerThatNeverClearsItsCauseDoesNotHangTheProgram)
     EXPECT_LE(runs - before, 2);
 }
 
+TEST_F(Uart, UnwindingThroughAHandlerLeavesTheMachineUsable)
+{
+    setvect(0x0B, [] { throw 1; });
+    line->queue({1});
+    set(IER, 0x01);
+    set(MCR, 0x0B);
+    EXPECT_THROW(outportb(0x21, 0xB0), int);
+    // The flag is back on and the IRQ is free to run again once its end of interrupt comes.
+    setvect(0x0B, com2_handler);
+    outportb(0x20, 0x20);
+    EXPECT_EQ(taken, std::vector<uint8_t>{1});
+    line->queue({2});
+    run_line_dry(*line);
+    EXPECT_EQ(taken, (std::vector<uint8_t>{1, 2}));
+}
+
 TEST_F(Uart, TransmitHoldsAByteWhileTheLineIsStalledThenDropsIt)
 {
     set(RBR, 'a');
