@@ -178,10 +178,14 @@ void TerminalPresenter::take_over() {
     set_term(screen_);
     raw();
     {
-        // Ctrl+C still interrupts (the program then shuts down normally); flow control stays off.
+        // Ctrl+C still interrupts (the program then shuts down normally); Ctrl+Z and Ctrl+Backslash
+        // are keys, as on the PC, rather than a suspended or core-dumped program; flow control
+        // stays off.
         termios t;
         if (tcgetattr(in_fd_, &t) == 0) {
             t.c_lflag |= ISIG;
+            t.c_cc[VSUSP] = _POSIX_VDISABLE;
+            t.c_cc[VQUIT] = _POSIX_VDISABLE;
             tcsetattr(in_fd_, TCSANOW, &t);
             def_prog_mode();
         }
