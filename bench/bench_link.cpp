@@ -86,10 +86,11 @@ void take_round_trips(benchmark::State& state, bool stepping_clock)
     link_test::open_test_port();
     pc::attach_line(2, std::make_unique<pc::SimLine>(pc::clock_now_ms, false));
     setup_ports();
-    int output = 0;
+    int output = 0, iteration = 0;
     for (auto _ : state) {
         output = (output + 1) & 0xFF;
-        int input = 255 - output;
+        int input = (output * 7 + iteration++) & 0xFF;
+        outputs[output] = uint8_t(input + 1);  // only the report can make it `input`
         send_take(output, input);
         while (outputs[output] != input) {
             if (stepping_clock)
