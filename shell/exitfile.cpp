@@ -64,12 +64,20 @@ bool read_bytes(FILE* file, uint8_t* table, int count)
     return true;
 }
 
+// Every label takes exactly 8 bytes here, as write_labels stores it. A newline is kept as one
+// of its characters: stopping after it, as the label file reader does, would shift every field
+// after a label that holds one (a label message or a default file can bring one in).
 bool read_labels(FILE* file, char (*alphas)[ALPHA_SLOT])
 {
     for (int k = 0; k < CHANNELS; ++k) {
-        int count = read_alpha_record(file, alphas[k]);
+        char record[ALPHA_SLOT - 1];
+        size_t count = fread(record, 1, sizeof record, file);
+        if (count > 0) {
+            memcpy(alphas[k], record, count);
+            alphas[k][count] = 0;
+        }
         alphas[k][ALPHA_SLOT - 1] = 0;
-        if (count == 0)
+        if (count < sizeof record)
             return false;
     }
     return true;

@@ -348,3 +348,34 @@ TEST(ExitFile, TerminateAndHangUpSaveTheConfigurationAsQuitDoes)
         EXPECT_EQ(file.substr(9 * 8, 8), "KEPT    ");
     }
 }
+
+TEST(ExitFile, LabelsHoldingANewlineComeBackWithEverythingAfterThem)
+{
+    // A default file with a newline after every label gives labels of a newline alone; a label
+    // message from the controller may carry one anywhere.
+    Session s;
+    s.until_text("MAIN SYSTEM CONTROL MENU")
+        .check([](Session&) {
+            memset(input_alphas[4], 0, ALPHA_SLOT);
+            strcpy(input_alphas[4], "\n");
+            memcpy(input_alphas[5], "AB\nCDEFG", 8);
+            memcpy(output_alphas[0], "OUT\n    ", 8);
+            output_button_templates[9] = 33;
+            strcpy(output_chan_notes[255], "last note");
+        })
+        .key('8');
+    ASSERT_EQ(s.run({"/R=N"}), 0);
+    EXPECT_EQ(s.read_file(exit_file).size(), size_t(SYSTEM_FILE_SIZE));
+
+    s.until_text("MAIN SYSTEM CONTROL MENU").check([](Session&) {
+        EXPECT_STREQ(input_alphas[4], "\n");
+        EXPECT_STREQ(input_alphas[5], "AB\nCDEFG");
+        EXPECT_STREQ(input_alphas[6], "IN 007  ");
+        EXPECT_STREQ(output_alphas[0], "OUT\n    ");
+        EXPECT_STREQ(output_alphas[1], "OUT 002 ");
+        EXPECT_EQ(button_tables[100], 100 % BUTTONS);
+        EXPECT_EQ(output_button_templates[9], 33);
+        EXPECT_STREQ(output_chan_notes[255], "last note");
+    });
+    EXPECT_EQ(s.run(), harness::STILL_RUNNING);
+}
