@@ -116,6 +116,43 @@ TEST(AlphaSort, AllEqualLabelsComeOutOneToTwoFiftyFiveThenZero)
         EXPECT_STREQ(sorted_input_alphas[k], "        ");
 }
 
+TEST(AlphaSort, OrderOfEqualLabelsFollowsTheCarriedMaximum)
+{
+    // Worked through by hand: the first label greater than the carried one is carried to the
+    // end of the range, so the first of the equal labels ends last.
+    struct Case {
+        const char* what;
+        void (*fill)();
+        std::vector<int> head, tail;  // the first and last entries of the sort table
+    } cases[] = {
+        {"letters differing only in case count as equal",
+         [] {
+             for (int k = 0; k < CHANNELS; ++k)
+                 memcpy(input_alphas[k], k % 2 ? "cam 1   " : "CAM 1   ", 8);
+         },
+         {1, 2, 3}, {254, 255, 0}},
+        {"one smaller label first, the rest equal",
+         [] {
+             set_all(input_alphas, "BBB     ");
+             memcpy(input_alphas[0], "AAA     ", 8);
+         },
+         {0, 2, 3}, {254, 255, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_system_image();
+        c.fill();
+        sort_inalphas();
+        expect_sorted_inputs();
+        for (size_t i = 0; i < c.head.size(); ++i)
+            EXPECT_EQ(ialpha_sort_table[i], c.head[i]) << "entry " << i;
+        for (size_t i = 0; i < c.tail.size(); ++i)
+            EXPECT_EQ(ialpha_sort_table[253 + i], c.tail[i]) << "entry " << 253 + i;
+        for (int k = 3; k < 253; ++k)
+            EXPECT_EQ(ialpha_sort_table[k], k + 1) << "entry " << k;
+    }
+}
+
 TEST(AlphaSort, LargestLabelEndsLast)
 {
     reset_system_image();
