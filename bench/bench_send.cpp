@@ -1,10 +1,13 @@
 // How long the largest message the terminal sends (the 16,387-byte button download) takes to
-// leave through a line: to a pty whose far side a thread drains, and to the in-process frame,
-// which also reads and applies the download. At 19200 baud the line itself would need 8.5 s;
+// leave through a line: to a pty or a TCP peer whose far side a thread drains, and to the
+// in-process frame, which also reads and applies the download. At 19200 baud the line itself would need 8.5 s;
 // sending must be paced by the line's own buffer, never by the program.
 #include <benchmark/benchmark.h>
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -19,6 +22,7 @@
 #include "platform/hardware.h"
 #include "platform/line_device.h"
 #include "platform/line_sim.h"
+#include "platform/line_tcp.h"
 #include "sim/wire.h"
 
 namespace {
@@ -64,6 +68,39 @@ void BM_ButtonDownloadToPty(benchmark::State& state) {
     state.counters["message_bytes"] = double(message.size());
 }
 BENCHMARK(BM_ButtonDownloadToPty)->Unit(benchmark::kMillisecond);
+
+// To a serial device server on this machine: a socket of our own that a thread drains.
+void BM_ButtonDownloadToTcp(benchmark::State& state) {
+    int server = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (bind(server, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(server, 1) != 0 ||
+        getsockname(server, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+        state.SkipWithError("no listening socket");
+        return;
+    }
+    auto line = pc::TcpLine::open("127.0.0.1:" + std::to_string(ntohs(a.sin_port)));
+    int peer = accept(server, nullptr, nullptr);
+    while (!line->connected()) std::this_thread::yield();
+    std::atomic<bool> stop {false};
+    std::thread reader([&] {
+        uint8_t buf[4096];
+        while (!stop) {
+            pollfd p {peer, POLLIN, 0};
+            if (poll(&p, 1, 20) > 0) (void)!read(peer, buf, sizeof buf);
+        }
+    });
+    const auto message = button_download();
+    for (auto _ : state) send_all(*line, message);
+    stop = true;
+    reader.join();
+    close(peer);
+    close(server);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(message.size()));
+}
+BENCHMARK(BM_ButtonDownloadToTcp)->Unit(benchmark::kMillisecond);
 
 void BM_ButtonDownloadToSim(benchmark::State& state) {
     pc::SimLine line(pc::clock_now_ms, false);
