@@ -2,6 +2,7 @@
 // keys and clicks that the main loop turns into actions.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -274,4 +275,34 @@ TEST(MainLoop, ClickOnExitEndsOnlyWhenTheButtonComesUp)
         .release();
     EXPECT_EQ(s.run(no_recall), 0);
     EXPECT_EQ(s.read_file("SYSCLOSE.INF").size(), 74496u);
+}
+
+TEST(MainLoop, KeysEnterAndClicksOpenTheBuiltScreens)
+{
+    auto map_is_up = [] { return screen_active == SCREEN_XPOINT_MAP; };
+    struct Case {
+        const char* what;
+        std::function<void(Session&)> act;
+        std::function<bool()> opened;
+    } cases[] = {
+        {"4", [](Session& s) { s.key('4'); }, map_is_up},
+        {"Enter on item 4",
+         [](Session& s) {
+             for (int up = 0; up < 5; ++up)
+                 s.key(KEY_UP);
+             s.key(KEY_ENTER);
+         },
+         map_is_up},
+        {"click on item 4", [](Session& s) { s.click(30, 12); }, map_is_up},
+        {"7", [](Session& s) { s.key('7'); },
+         [] { return screen_active == SCREEN_RETRIEVAL; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session s;
+        s.until_text("MAIN SYSTEM CONTROL MENU");
+        c.act(s);
+        s.until(c.opened, 1000);
+        EXPECT_EQ(s.run(no_recall), harness::STILL_RUNNING);
+    }
 }
