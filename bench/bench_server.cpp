@@ -1,7 +1,12 @@
-// What the server exchange costs inside the receive parser: the in-place update of "xptmap.ndf"
-// after each take report (open, two one-byte writes, close), and for comparison the whole-map
-// write that follows a map message. Runs in a fresh temporary working directory.
+// What the server exchange costs: the in-place update of "xptmap.ndf" after each take report
+// (open, two one-byte writes, close), which runs inside the receive parser; the whole-map write
+// that follows a map message; and the look for a request file that every pass of every polling
+// loop makes, which with no request pending searches the folder for the name in any case.
+// Runs in a fresh temporary working directory.
 #include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <string>
 
 #include "harness/work_dir.h"
 #include "server/server.h"
@@ -35,6 +40,20 @@ void BM_WholeMapFile(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_WholeMapFile)->Unit(benchmark::kMicrosecond);
+
+// The argument is the number of other files in the working directory.
+void BM_RequestLookWithNoneWaiting(benchmark::State& state)
+{
+    harness::WorkDir dir;
+    reset_system_image();
+    run_server = 1;
+    for (int k = 0; k < state.range(0); k++)
+        std::ofstream(dir.path() / ("file" + std::to_string(k) + ".dat")).put('x');
+    for (auto _ : state)
+        read_workstation_files();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RequestLookWithNoneWaiting)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
