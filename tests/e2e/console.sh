@@ -3,6 +3,8 @@
 # simulated frame. The main menu appears in the PC colours; a window made smaller shows a notice
 # while the program runs on, and the menu comes back when it is large again; SIGTERM, SIGHUP and
 # a crash each give the terminal back in its normal modes, and the first two save the exit file.
+# A click reaches the program through a real tmux client: press and release sent together are
+# both seen.
 # Usage: console.sh BUILD_DIR SOURCE_DIR
 set -u
 export LC_ALL=C.UTF-8
@@ -14,6 +16,7 @@ command -v tmux >/dev/null 2>&1 || { echo "tmux is missing"; exit 77; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/console-e2e.XXXXXX")
 socket="e2e-console-$$"
 cleanup() {
+  tmux -L "$socket-client" kill-server 2>/dev/null
   tmux -L "$socket" kill-server 2>/dev/null
   rm -rf "$work"
 }
@@ -59,6 +62,26 @@ echo "$coloured" | sed -n 3p | grep -qF $'\e[38;5;231m\e[48;5;16m  V O R D A L' 
   fail "the title bar is not white on black"
 echo "$coloured" | sed -n 9p | grep -qF $'48;5;19mEdit Input Alpha Labels' ||
   fail "the first item is not highlighted in blue"
+
+# A click on item 5 through an attached client (a second tmux whose pane runs the client): tmux
+# turns the terminal's report into the one the program asked for. Press and release come in one
+# write; the highlight moves at the press, and Down acts afterwards only if the release was seen
+# (until then the menu waits for it). Esc first closes the item's box where there is one.
+tmux -L "$socket-client" new-session -d -s client -x 80 -y 25 "TMUX= tmux -L '$socket' attach -t e2e"
+tmux -L "$socket-client" set -g status off
+sleep 0.5
+tmux -L "$socket-client" send-keys -t client -H 1b 5b 3c 30 3b 33 30 3b 31 33 4d 1b 5b 3c 30 3b 33 30 3b 31 33 6d
+wait_until 'tmux -L "$socket" capture-pane -p -e -t e2e | sed -n 13p | grep -qF $'"'"'48;5;19mSave Complete'"'"'' 30 ||
+  fail "the click on item 5 did not move the highlight"
+tmux -L "$socket" send-keys -t e2e Escape
+sleep 0.2
+tmux -L "$socket" send-keys -t e2e Down
+wait_until 'tmux -L "$socket" capture-pane -p -e -t e2e | sed -n 14p | grep -qF $'"'"'48;5;19mRestore Complete'"'"'' 30 ||
+  fail "after the click the menu does not take keys (release lost?)"
+tmux -L "$socket-client" kill-server
+tmux -L "$socket" send-keys -t e2e Up Up Up Up Up  # back to item 1
+wait_until 'tmux -L "$socket" capture-pane -p -e -t e2e | sed -n 9p | grep -qF $'"'"'48;5;19mEdit Input'"'"'' 30 ||
+  fail "Up did not bring the highlight back to item 1"
 
 tmux -L "$socket" resize-window -t e2e -x 70 -y 20
 wait_until 'screen | grep -qF "needs 80 x 25"' 30 || fail "no notice on a 70 x 20 window"
