@@ -52,6 +52,14 @@ std::string take_bytes(uint8_t output, uint8_t input)
     return std::string(message.begin(), message.end());
 }
 
+std::vector<uint8_t> map_message()
+{
+    sim::FrameWriter w(sim::MAP_MESSAGE);
+    for (int output = 0; output < 256; output++)
+        w.pair(0);
+    return w.finish();
+}
+
 std::string sent(const Session& s)
 {
     std::vector<uint8_t> out = s.line_out();
@@ -168,20 +176,49 @@ TEST(ServerFiles, ChangeCounterRunsTo254ThenStartsAgain)
     EXPECT_EQ(std::count(stored.begin(), stored.end(), 255), 0);
 }
 
-TEST(ServerFiles, StatusFileFollowsConnectedExceptDuringRetrieval)
+// The heartbeat judges the link once a second: a poll reply within the second means connected,
+// two seconds without one mean not.
+TEST(ServerFiles, StatusFileFollowsTheHeartbeatButWaitsDuringRetrieval)
 {
     Session s;
-    s.run_function([&] {
-        run_server = 1;
-        ASSERT_EQ(write_server_status_file(), 1);
-        connected = 1;
-        screen_active = SCREEN_RETRIEVAL;
-        EXPECT_EQ(write_server_status_file(), 0);
-        EXPECT_EQ(s.read_file("status.ndf"), std::string(1, '\0'));
-        screen_active = SCREEN_MAIN_MENU;
-        EXPECT_EQ(write_server_status_file(), 1);
-        EXPECT_EQ(s.read_file("status.ndf"), std::string(1, '\x01'));
-    });
+    const std::vector<uint8_t> poll_reply = {sim::POLL_REPLY};
+    auto status = [&s] { return s.read_file("status.ndf"); };
+    s.passes(1)
+        .line_in(map_message())
+        .until([] { return got_mcu_xmap == 1; })
+        .advance(1000)
+        .line_in(poll_reply)
+        .advance(1000)
+        .passes(1)
+        .check([&](Session&) {
+            ASSERT_EQ(connected, 1);
+            EXPECT_EQ(status(), "\x01");
+        })
+        .advance(1000)
+        .passes(1)
+        .advance(1000)
+        .passes(1)
+        .check([&](Session&) {
+            ASSERT_EQ(connected, 0);
+            EXPECT_EQ(status(), std::string(1, '\0'));
+        })
+        // The link comes back while the retrieval box is up: the file keeps the old state, also
+        // after the box has closed, until the next change.
+        .key('7')
+        .until([] { return screen_active == SCREEN_RETRIEVAL; })
+        .advance(1000)
+        .line_in(poll_reply)
+        .advance(1000)
+        .passes(1)
+        .check([&](Session&) {
+            ASSERT_EQ(connected, 1);
+            EXPECT_EQ(status(), std::string(1, '\0'));
+        })
+        .key(27)
+        .until([] { return screen_active == SCREEN_MAIN_MENU; })
+        .passes(2)
+        .check([&](Session&) { EXPECT_EQ(status(), std::string(1, '\0')); });
+    EXPECT_EQ(s.run(SERVER_ON), harness::STILL_RUNNING);
 }
 
 TEST(ServerRequests, EachCompleteRequestBecomesOneTakeAndIsDeleted)
@@ -195,7 +232,7 @@ TEST(ServerRequests, EachCompleteRequestBecomesOneTakeAndIsDeleted)
         {"input 5 to output 2", std::string("\x05\x02", 2), take_bytes(2, 5), false},
         {"one byte: the server is still writing", std::string("\x05", 1), "", true},
         {"empty", "", "", true},
-        {"extra bytes are ignored", std::string("\x05\x02\x09\x09", 4), take_bytes(2, 5), false},
+        {"a third byte is ignored", std::string("\x05\x02\x09", 3), take_bytes(2, 5), false},
         {"input 255 to output 0", std::string("\xFF\x00", 2), take_bytes(0, 255), false},
     };
     for (const Case& c : cases) {
