@@ -203,6 +203,7 @@ bool DeviceLine::receive(uint8_t* byte, uint8_t* errors) {
 }
 
 int DeviceLine::next_event_ms() {
+    if (!in_.empty()) return 0;  // read already, the descriptor will not say so
     if (fd_ >= 0) return -1;
     int64_t left = reopen_at_ms_ - steady_ms();
     return left > 0 ? int(left) : 0;

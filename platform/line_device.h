@@ -64,7 +64,8 @@ public:
     bool receive(uint8_t* byte, uint8_t* errors) override;
     // The open descriptor, -1 while the device is gone.
     int wait_fd() const override { return fd_; }
-    // While the device is gone: ms until the next reopen attempt.
+    // 0 while bytes already read wait for the UART; while the device is gone, ms until the
+    // next reopen attempt; else -1 (the descriptor tells).
     int next_event_ms() override;
 
     bool connected() const { return fd_ >= 0; }

@@ -199,6 +199,7 @@ bool TcpLine::receive(uint8_t* byte, uint8_t* errors) {
 }
 
 int TcpLine::next_event_ms() {
+    if (!in_.empty()) return 0;  // read already, the socket will not say so
     if (connected_) return -1;
     if (fd_ >= 0) return CONNECT_CHECK_MS;
     int64_t left = retry_at_ms_ - steady_ms();

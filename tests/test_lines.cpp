@@ -108,17 +108,28 @@ TEST(DeviceLine, CarriesEveryByteBothWaysUnchangedAt19200_8N1) {
     line->set_format(19200, 8, 'N', 1);
     line->set_modem_control(true, true);
 
+    EXPECT_EQ(line->next_event_ms(), -1);  // the descriptor tells when bytes come
     write_all(pty.master, AWKWARD);
+    std::this_thread::sleep_for(20ms);  // all of it waits in the kernel: one read takes it
+    Bytes got = receive_n(*line, 1);
+    // The rest is read already and the descriptor no longer shows it: the wait must not sleep.
+    EXPECT_EQ(line->next_event_ms(), 0);
     Bytes errors;
-    EXPECT_EQ(receive_n(*line, AWKWARD.size(), &errors), AWKWARD);
-    EXPECT_EQ(errors, Bytes(AWKWARD.size(), 0));
+    Bytes rest = receive_n(*line, AWKWARD.size() - 1, &errors);
+    got.insert(got.end(), rest.begin(), rest.end());
+    EXPECT_EQ(got, AWKWARD);
+    EXPECT_EQ(errors, Bytes(AWKWARD.size() - 1, 0));
+    EXPECT_EQ(line->next_event_ms(), -1);
 
     for (uint8_t b : AWKWARD) ASSERT_TRUE(line->send(b));
     EXPECT_EQ(read_n(pty.master, AWKWARD.size()), AWKWARD);
-    // Nothing else came back (no echo).
+    // No echo either way: the far side got only what was sent, the line only what came.
+    std::this_thread::sleep_for(20ms);
+    uint8_t extra;
+    EXPECT_EQ(read(pty.master, &extra, 1), -1);
     uint8_t b, e;
     EXPECT_FALSE(line->receive(&b, &e));
-    EXPECT_EQ(line->wait_fd() >= 0, true);
+    EXPECT_GE(line->wait_fd(), 0);
 }
 
 struct FormatCase {
