@@ -69,10 +69,17 @@ echo "$coloured" | sed -n 9p | grep -qF $'48;5;19mEdit Input Alpha Labels' ||
 # (until then the menu waits for it). Esc first closes the item's box where there is one.
 tmux -L "$socket-client" new-session -d -s client -x 80 -y 25 "TMUX= tmux -L '$socket' attach -t e2e"
 tmux -L "$socket-client" set -g status off
-sleep 0.5
-tmux -L "$socket-client" send-keys -t client -H 1b 5b 3c 30 3b 33 30 3b 31 33 4d 1b 5b 3c 30 3b 33 30 3b 31 33 6d
-wait_until 'tmux -L "$socket" capture-pane -p -e -t e2e | sed -n 13p | grep -qF $'"'"'48;5;19mSave Complete'"'"'' 30 ||
-  fail "the click on item 5 did not move the highlight"
+wait_until '[ -n "$(tmux -L "$socket" list-clients)" ]' 50 || fail "the tmux client did not attach"
+clicked=no
+for _ in 1 2 3; do  # the client may still be setting up its terminal at the first try
+  sleep 0.5
+  tmux -L "$socket-client" send-keys -t client -H 1b 5b 3c 30 3b 33 30 3b 31 33 4d 1b 5b 3c 30 3b 33 30 3b 31 33 6d
+  if wait_until 'tmux -L "$socket" capture-pane -p -e -t e2e | sed -n 13p | grep -qF $'"'"'48;5;19mSave Complete'"'"'' 10; then
+    clicked=yes
+    break
+  fi
+done
+[ "$clicked" = yes ] || fail "the click on item 5 did not move the highlight"
 tmux -L "$socket" send-keys -t e2e Escape
 sleep 0.2
 tmux -L "$socket" send-keys -t e2e Down
