@@ -1,4 +1,4 @@
-// The progress box frame and shadow, drawn from one table for every box that uses it.
+// The progress boxes: frame rows, the corner box's shadow and save slot, and the track of blocks.
 #include "shell/progress_box.h"
 
 #include <cstdlib>
@@ -11,10 +11,6 @@ namespace {
 
 const char TOP[] =
     "\xC9\xCD\xCD[             ]\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD[   ]\xCD\xBB";
-const char SIDES[] = "\xBA                                   \xBA";
-const char BOTTOM[] =
-    "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
-    "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC";
 
 const screen_text SHADOW[] = {
     {77, 21, DARKGRAY, LIGHTGRAY, "\xB1\xB1"},
@@ -31,17 +27,31 @@ const int SAVE_X1 = 79, SAVE_Y1 = 24;
 // The "ESC" label in pixels: x 560 to 576 on y 152.
 const int ESC_X_MIN = 560, ESC_X_MAX = 576, ESC_Y = 152;
 
+const char TRACK_EMPTY[] = "\xB1";
+const char TRACK_BLOCK[] = "\xDB";
+
 }  // namespace
+
+const char PROGRESS_BOX_SIDES[] = "\xBA                                   \xBA";
+const char PROGRESS_BOX_BOTTOM[] =
+    "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
+    "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC";
+
+void draw_box_rows(int x, int y, const char* top, const char* second, const char* third, const char* bottom)
+{
+    const screen_text rows[] = {
+        {x, y, LIGHTGRAY, BROWN, top},
+        {x, y + 1, LIGHTGRAY, BROWN, second},
+        {x, y + 2, LIGHTGRAY, BROWN, third},
+        {x, y + 3, LIGHTGRAY, BROWN, bottom},
+    };
+    draw_texts(rows, sizeof rows / sizeof rows[0]);
+}
 
 void draw_progress_frame(const char* top_line)
 {
-    const screen_text frame[] = {
-        {PROGRESS_BOX_X, PROGRESS_BOX_Y, LIGHTGRAY, BROWN, top_line},
-        {PROGRESS_BOX_X, PROGRESS_BOX_Y + 1, LIGHTGRAY, BROWN, SIDES},
-        {PROGRESS_BOX_X, PROGRESS_BOX_Y + 2, LIGHTGRAY, BROWN, SIDES},
-        {PROGRESS_BOX_X, PROGRESS_BOX_Y + 3, LIGHTGRAY, BROWN, BOTTOM},
-    };
-    draw_texts(frame, sizeof frame / sizeof frame[0]);
+    draw_box_rows(PROGRESS_BOX_X, PROGRESS_BOX_Y, top_line, PROGRESS_BOX_SIDES, PROGRESS_BOX_SIDES,
+                  PROGRESS_BOX_BOTTOM);
 }
 
 void draw_progress_box()
@@ -70,4 +80,26 @@ void close_progress_box()
 int on_progress_box_esc()
 {
     return (m2 & 1) == 1 && m3 >= ESC_X_MIN && m3 <= ESC_X_MAX && m4 == ESC_Y;
+}
+
+void start_progress_track(progress_track* track, int x, int y, int length)
+{
+    track->x = x;
+    track->y = y;
+    track->length = length;
+    track->filled = 0;
+    mouse(MOUSE_HIDE);
+    for (int k = 0; k < length; k++)
+        put_text_at(x + k, y, BLUE, LIGHTGRAY, TRACK_EMPTY);
+    mouse(MOUSE_SHOW);
+}
+
+void step_progress_track(progress_track* track)
+{
+    if (track->filled >= track->length)
+        return;
+    mouse(MOUSE_HIDE);
+    put_text_at(track->x + track->filled, track->y, BLUE, LIGHTGRAY, TRACK_BLOCK);
+    mouse(MOUSE_SHOW);
+    track->filled++;
 }

@@ -1,20 +1,40 @@
-// The small box in the lower right corner shared by the configuration retrieval and the modem
-// dialer: a double frame on rows 20 to 23, columns 40 to 76, with a title field, an "ESC" field
-// and a shadow. The rectangle (40, 20)-(79, 24) under it is held in save slot 1.
+// The small brown boxes that show a wait or a send in progress, 37 columns by 4 rows with a
+// double frame. The fixed one in the lower right corner (rows 20 to 23, columns 40 to 76, with a
+// title field, an "ESC" field and a shadow) serves the configuration retrieval and the modem
+// dialer; it holds the rectangle (40, 20)-(79, 24) under it in save slot 1. The label and button
+// sends draw their own rows at a place of their choosing and fill a progress track of blocks.
 #pragma once
 
-enum { PROGRESS_BOX_X = 40, PROGRESS_BOX_Y = 20 };
+enum { PROGRESS_BOX_X = 40, PROGRESS_BOX_Y = 20, PROGRESS_BOX_WIDTH = 37 };
 
-// Saves the rectangle under the box in slot 1 and draws the frame and shadow (pointer hidden
+// The frame rows every box of this kind shares.
+extern const char PROGRESS_BOX_SIDES[];   // "║" 35 blanks "║"
+extern const char PROGRESS_BOX_BOTTOM[];  // "╚" 35 × "═" "╝"
+
+// Draws four rows of 37 columns from (x, y) down in light grey on brown (pointer hidden
 // meanwhile).
+void draw_box_rows(int x, int y, const char* top, const char* second, const char* third, const char* bottom);
+
+// Saves the rectangle under the corner box in slot 1 and draws its frame and shadow (pointer
+// hidden meanwhile).
 void open_progress_box();
-// Draws the frame and its shadow.
+// Draws the corner box's frame and its shadow.
 void draw_progress_box();
-// Draws the frame with another top border (37 columns) in place of the title and "ESC" fields;
-// the shadow is left as it is.
+// Draws the corner box's frame with another top border (37 columns) in place of the title and
+// "ESC" fields; the shadow is left as it is.
 void draw_progress_frame(const char* top_line);
 // Copies the saved rectangle back and frees slot 1 (pointer hidden meanwhile).
 void close_progress_box();
-// 1 when the mouse state last read (m2..m4) has the left button down on the "ESC" label, columns
-// 71 to 73 of row 20.
+// 1 when the mouse state last read (m2..m4) has the left button down on the corner box's "ESC"
+// label, columns 71 to 73 of row 20.
 int on_progress_box_esc();
+
+// A track of `length` cells from (x, y): drawn as "▒" in blue on light grey, then filled from
+// the left with one "█" per step; steps past the end draw nothing.
+struct progress_track {
+    int x, y;
+    int length;
+    int filled;
+};
+void start_progress_track(progress_track* track, int x, int y, int length);
+void step_progress_track(progress_track* track);

@@ -14,6 +14,7 @@
 #include "platform/backend.h"
 #include "shell/dravik7.h"
 #include "shell/menu.h"
+#include "shell/progress_box.h"
 #include "shell/retrieve.h"
 #include "sim/wire.h"
 
@@ -21,7 +22,7 @@ namespace {
 
 using harness::Session;
 
-enum { BROWN = 6, LIGHTGRAY = 7, DARKGRAY = 8, LIGHTGREEN = 10, WHITE = 15 };
+enum { BLUE = 1, BROWN = 6, LIGHTGRAY = 7, DARKGRAY = 8, LIGHTGREEN = 10, WHITE = 15 };
 const uint8_t CONFIG_REQUEST = 0xF2;
 
 // The frame's answers, with contents no start-up default has.
@@ -313,6 +314,30 @@ TEST(Retrieval, FetchAtStartUpReplacesTheMapRequestAndTheExitFile)
             EXPECT_STREQ(output_alphas[0], "OOOOOOOO");
         });
     EXPECT_EQ(s.run({"/F=Y", "/R=Y"}), harness::STILL_RUNNING);
+}
+
+// The sending boxes share the track: 27 cells from (47, 18), as the label send draws it.
+TEST(ProgressTrack, FillsFromTheLeftAndNeverPastItsEnd)
+{
+    Session s;
+    progress_track track;
+    std::vector<std::string> after;
+    s.run_function([&] {
+        start_progress_track(&track, 47, 18, 27);
+        after.push_back(s.text(46, 18, 29));
+        for (int k = 0; k < 3; k++)
+            step_progress_track(&track);
+        after.push_back(s.text(46, 18, 29));
+        for (int k = 0; k < 30; k++)
+            step_progress_track(&track);
+        after.push_back(s.text(46, 18, 29));
+    });
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_EQ(after[0], " " + repeated("▒", 27) + " ");
+    EXPECT_EQ(after[1], " " + repeated("█", 3) + repeated("▒", 24) + " ");
+    EXPECT_EQ(after[2], " " + repeated("█", 27) + " ");
+    EXPECT_TRUE(s.colours_are(47, 18, 27, BLUE, LIGHTGRAY));
+    EXPECT_FALSE(s.colours_are(74, 18, 1, BLUE, LIGHTGRAY));
 }
 
 }  // namespace
