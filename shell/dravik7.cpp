@@ -59,8 +59,6 @@ void clear_image()
 
 void init_variables(int argc, char** argv)
 {
-    // A hang-up or a terminate runs the normal shutdown, so the configuration is kept.
-    pc_set_shutdown_handler(quit);
     clear_image();
     setup_default_alphas();
     sort_inalphas();
@@ -76,6 +74,10 @@ void init_variables(int argc, char** argv)
         if (run_wakeup == 1)
             wake_up();
     }
+    // From here a hang-up or a terminate runs the normal shutdown, so the configuration is kept.
+    // Before, it just ends: saving then would put default or half-fetched labels over the exit
+    // file of the last run.
+    pc_set_shutdown_handler(quit);
 }
 
 int dravik7_main(int argc, char** argv)

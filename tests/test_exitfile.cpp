@@ -379,3 +379,28 @@ TEST(ExitFile, LabelsHoldingANewlineComeBackWithEverythingAfterThem)
     });
     EXPECT_EQ(s.run(), harness::STILL_RUNNING);
 }
+
+TEST(ExitFile, ASignalBeforeTheConfigurationIsInLeavesTheOldFile)
+{
+    // Saving then would put default or empty labels over the operator's last configuration.
+    struct Case {
+        const char* what;
+        bool labels_missing;
+        std::vector<std::string> args;
+        const char* waiting_on;
+    } cases[] = {
+        {"default labels missing", true, {}, "Error Opening Default Alpha File."},
+        {"fetching the configuration", false, {"/F=Y"}, "Retrieving Current Information"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session s;
+        const std::string old = patterned_exit_file();
+        s.write_file(exit_file, old);
+        if (c.labels_missing)
+            s.remove_file("dfltalph.inf");
+        s.until_text(c.waiting_on).signal(SIGTERM);
+        EXPECT_NE(s.run(c.args), 0);
+        EXPECT_TRUE(s.read_file(exit_file) == old) << "the old exit file was replaced";
+    }
+}
