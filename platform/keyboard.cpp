@@ -1,4 +1,5 @@
 // The BIOS keyboard buffer and the input poll that every key test and mouse read makes.
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -21,6 +22,7 @@ std::deque<uint16_t> keys;
 ConsoleBackend* backend = nullptr;
 bool idle = false;  // the previous poll found nothing
 volatile bool hangup = false;
+bool hangup_shutdown_asked = false;
 
 }  // namespace
 
@@ -51,6 +53,12 @@ void input_poll() {
     backend->poll(idle && !busy ? IDLE_WAIT_MS : 0);
     idle = keys.size() == keys_before && mouse_reports_seen() == mouse_before;
     hardware_poll();
+    // Once the terminal (or the input that stood in for it) has gone and its last keys are
+    // taken, nobody can end the program any more: shut it down as a hangup does, once.
+    if (hangup && keys.empty() && !hangup_shutdown_asked) {
+        hangup_shutdown_asked = true;
+        request_shutdown(SIGHUP);
+    }
     run_pending_shutdown();
 }
 
@@ -63,6 +71,7 @@ void reset_keyboard_state() {
     keys.clear();
     idle = false;
     hangup = false;
+    hangup_shutdown_asked = false;
 }
 
 }  // namespace pc

@@ -318,10 +318,7 @@ void TerminalPresenter::gather_input(int wait_ms) {
         } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
             input_closed_ = true;
             decoder_.flush(events_);
-            set_hangup();
-            // A terminal that closes has hung up even when no SIGHUP comes (the program is not
-            // its session's leader): shut down as for one. A pipe that ends only stops the keys.
-            if (taken || raw_input_) request_shutdown(SIGHUP);
+            set_hangup();  // the keyboard shuts the program down once the last keys are taken
         }
     }
     if (decoder_.pending() && now_ms() - last_byte_ms_ >= ESC_QUIET_MS) decoder_.flush(events_);

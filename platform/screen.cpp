@@ -206,6 +206,7 @@ char* cgets(char* buffer) {
     int count = 0;
     char* text = buffer + 2;
     for (;;) {
+        if (pc::hung_up() && pc::keys_waiting() == 0) break;  // no Enter will ever come
         int word = bioskey(0);
         int ch = word & 0xFF, scan = (word >> 8) & 0xFF;
         if (ch == '\r') break;

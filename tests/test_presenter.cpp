@@ -176,4 +176,26 @@ TEST_F(Presenter, ATerminalThatGoesAwayRunsTheShutdownAndKeysBecomeEsc) {
     EXPECT_EQ(bioskey(0), 0x011B);
 }
 
+TEST_F(Presenter, InputThatEndsGivesItsKeysFirstThenShutsDown) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    auto keys_only = pc::make_terminal_backend_on(fds[0], slave_, false);
+    pc::set_console_backend(keys_only.get());
+    shutdowns = 0;
+    pc_set_shutdown_handler(count_shutdown);
+    ASSERT_EQ(write(fds[1], "ab", 2), 2);
+    close(fds[1]);
+    EXPECT_EQ(bioskey(0) & 0xFF, 'a');
+    EXPECT_EQ(shutdowns, 0);
+    EXPECT_EQ(bioskey(0) & 0xFF, 'b');
+    EXPECT_EQ(bioskey(0), 0x011B);
+    kbhit();
+    EXPECT_EQ(shutdowns, 1);
+    // A line being typed ends with what was typed instead of waiting for an Enter forever.
+    char buffer[2 + 8 + 1] = {8};
+    EXPECT_STREQ(cgets(buffer), "");
+    pc::set_console_backend(backend_.get());
+    close(fds[0]);
+}
+
 }  // namespace
