@@ -9,6 +9,8 @@
 #include "harness/harness.h"
 #include "platform/console.h"
 #include "shell/dravik7.h"
+#include "shell/menu.h"
+#include "shell/tick.h"
 #include "shell/toolkit.h"
 
 using harness::Session;
@@ -237,5 +239,24 @@ TEST(MessageBox, OverAFileBoxGivesBackExactlyTheFileBox)
         buffer1 = nullptr;
         gotoxy(5, 6);
         EXPECT_EQ(picture(s).substr(0, 4000), background.substr(0, 4000)) << s.screen_dump();
+    });
+}
+
+TEST(MessageBox, TheClockStandsStillWhileItIsUp)
+{
+    Session s;
+    std::string clock;
+    s.check([&](Session& s) { clock = s.text(3, 25, 24); })
+        .advance(5000)
+        .passes(20)
+        .check([&](Session& s) { EXPECT_EQ(s.text(3, 25, 24), clock); })
+        .key(KEY_ESC);
+    s.run_function([&] {
+        menu_screen();
+        do_time();
+        EXPECT_EQ(s.text(3, 25, 24), "Tue Dec 22 10:00:00 2026");
+        put_message_box(43, 14, "ERROR", "CANNOT OPEN FILE");
+        do_time();
+        EXPECT_EQ(s.text(3, 25, 24), "Tue Dec 22 10:00:05 2026");
     });
 }
