@@ -166,7 +166,17 @@ void TerminalPresenter::take_over() {
     tcgetattr(in_fd_, &emergency.saved);
     out_file_ = out_fd_ == 1 ? stdout : fdopen(dup(out_fd_), "w");
     in_file_ = in_fd_ == 0 ? stdin : fdopen(dup(in_fd_), "r");
-    if (out_file_ && in_file_) screen_ = newterm(nullptr, out_file_, in_file_);
+    if (out_file_ && in_file_) {
+        screen_ = newterm(nullptr, out_file_, in_file_);
+        // Older terminfo databases lack tmux's own entry; its screen relatives describe it.
+        const char* term = getenv("TERM");
+        if (!screen_ && term && (strncmp(term, "tmux", 4) == 0 || strncmp(term, "screen", 6) == 0)) {
+            for (const char* relative : {"screen-256color", "screen"}) {
+                screen_ = newterm(relative, out_file_, in_file_);
+                if (screen_) break;
+            }
+        }
+    }
     if (!screen_) {
         const char* term = getenv("TERM");
         std::string text = "dravik7: the terminal type \"" + std::string(term ? term : "") +
@@ -319,6 +329,7 @@ void TerminalPresenter::gather_input(int wait_ms) {
             input_closed_ = true;
             decoder_.flush(events_);
             set_hangup();  // the keyboard shuts the program down once the last keys are taken
+            events_.push_back(InputEvent{InputEvent::MOUSE, 0, pointer_x(), pointer_y(), false});
         }
     }
     if (decoder_.pending() && now_ms() - last_byte_ms_ >= ESC_QUIET_MS) decoder_.flush(events_);
