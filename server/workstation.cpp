@@ -1,6 +1,8 @@
 // Take requests from the network server: "xpt00001.wcf" holds the input in byte 0 and the output
 // in byte 1. Each request read becomes one take message and the file is deleted; the map files
-// change only when the controller reports the take back.
+// change only when the controller reports the take back. A request whose file would not go is
+// not sent again while the file holds it: otherwise every pass of every loop would repeat the
+// take, flooding the line and the tally log.
 #include <cstdio>
 
 #include "platform/files.h"
@@ -12,6 +14,9 @@ namespace {
 
 const char REQUEST_FILE[] = "xpt00001.wcf";
 enum { READ_ATTEMPTS = 500, DELETE_ATTEMPTS = 500 };
+
+// The request left behind by a failed delete, or -1.
+int stuck_input = -1, stuck_output = -1;
 
 // Reads the two request bytes; 0 when the file cannot be read or is not complete yet (the server
 // may still be writing it).
@@ -30,11 +35,12 @@ int read_request(int* input, int* output)
     return complete;
 }
 
-void delete_request()
+int delete_request()
 {
     for (int attempt = 0; attempt < DELETE_ATTEMPTS; attempt++)
         if (pc_remove(REQUEST_FILE) == 0)
-            return;
+            return 1;
+    return 0;
 }
 
 }  // namespace
@@ -44,13 +50,22 @@ void read_workstation_files()
     if (run_server != 1)
         return;
     for (int attempt = 0; attempt < READ_ATTEMPTS; attempt++) {
-        if (pc_access(REQUEST_FILE, PC_EXISTS) != 0)
+        if (pc_access(REQUEST_FILE, PC_EXISTS) != 0) {
+            stuck_input = stuck_output = -1;
             return;
+        }
         int input = 0, output = 0;
         if (read_request(&input, &output) == 0)
             continue;
+        if (input == stuck_input && output == stuck_output)
+            return;
         send_take(output, input);
-        delete_request();
+        if (delete_request() == 1) {
+            stuck_input = stuck_output = -1;
+        } else {
+            stuck_input = input;
+            stuck_output = output;
+        }
         return;
     }
 }

@@ -1,6 +1,8 @@
 // The network server exchange files: what the server finds after start-up, after a take report
 // and at exit; the take requests it leaves; and files that cannot be written.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -10,6 +12,7 @@
 
 #include "alphas/edalphas.h"
 #include "harness/harness.h"
+#include "link/serial.h"
 #include "server/server.h"
 #include "shell/dravik7.h"
 #include "sim/wire.h"
@@ -250,6 +253,52 @@ TEST(ServerRequests, EachCompleteRequestBecomesOneTakeAndIsDeleted)
             });
         EXPECT_EQ(s.run(SERVER_ON), harness::STILL_RUNNING);
     }
+}
+
+// A working directory where nothing can be removed, for root too (the effective user is dropped
+// to nobody meanwhile; the directory stays readable).
+class NoRemoving {
+public:
+    explicit NoRemoving(const std::string& dir) : dir_(dir)
+    {
+        chmod(dir_.c_str(), 0555);
+        if (geteuid() == 0)
+            dropped_ = seteuid(65534) == 0;
+    }
+    ~NoRemoving()
+    {
+        if (dropped_ && seteuid(0) != 0)
+            ADD_FAILURE() << "cannot get back to root";
+        chmod(dir_.c_str(), 0700);
+    }
+
+private:
+    std::string dir_;
+    bool dropped_ = false;
+};
+
+TEST(ServerRequests, ARequestThatWillNotGoIsTakenOnlyOnce)
+{
+    Session s;
+    std::string sent_while_stuck;
+    s.run_function([&] {
+        run_server = 1;
+        setup_ports();
+        s.write_file("xpt00001.wcf", std::string("\x05\x02", 2));
+        {
+            NoRemoving guard(s.dir());
+            for (int pass = 0; pass < 3; pass++)
+                read_workstation_files();
+        }
+        EXPECT_TRUE(s.file_exists("xpt00001.wcf"));
+        sent_while_stuck = sent(s);
+        // The server replaces it with another request, which can be removed again.
+        s.write_file("xpt00001.wcf", std::string("\x06\x03", 2));
+        read_workstation_files();
+        EXPECT_FALSE(s.file_exists("xpt00001.wcf"));
+    });
+    EXPECT_EQ(sent_while_stuck, take_bytes(2, 5));
+    EXPECT_EQ(sent(s), take_bytes(2, 5) + take_bytes(3, 6));
 }
 
 TEST(ServerFiles, WithTheExchangeOffNothingIsCreatedReadOrDeleted)
