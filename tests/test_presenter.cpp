@@ -29,12 +29,13 @@ protected:
         unsetenv("LINES");
         unsetenv("COLUMNS");
         winsize ws{25, 80, 0, 0};
-        ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &ws), 0);
+        if (openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) GTEST_SKIP() << "no pseudo-terminals here";
         pc::reset_console();
         backend_ = pc::make_terminal_backend_on(slave_, slave_, true);
         pc::set_console_backend(backend_.get());
     }
     void TearDown() override {
+        if (slave_ < 0) return;
         pc::set_console_backend(nullptr);
         backend_.reset();
         pc::reset_console();
