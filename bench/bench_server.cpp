@@ -55,6 +55,19 @@ void BM_RequestLookWithNoneWaiting(benchmark::State& state)
 }
 BENCHMARK(BM_RequestLookWithNoneWaiting)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
+// A request the server has not finished writing (one byte): the pass makes all its attempts.
+void BM_RequestLookAtAnUnfinishedRequest(benchmark::State& state)
+{
+    harness::WorkDir dir;
+    reset_system_image();
+    run_server = 1;
+    std::ofstream(dir.path() / "xpt00001.wcf").put('\x05');
+    for (auto _ : state)
+        read_workstation_files();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RequestLookAtAnUnfinishedRequest)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
