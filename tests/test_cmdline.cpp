@@ -247,3 +247,32 @@ TEST(StartUp, FetchingAtStartUpSkipsTheMapRequestAndTheExitFile)
         });
     EXPECT_EQ(s.run({"/F=Y", "/R=Y"}), harness::STILL_RUNNING);
 }
+
+TEST(StartUp, ThePortOptionPicksTheLine)
+{
+    Session s;
+    s.move_line(1);
+    s.until_text("MAIN SYSTEM CONTROL MENU").check([](Session& s) {
+        EXPECT_EQ(s.text(57, 25, 4), "COM1");
+        ASSERT_FALSE(s.line_out().empty());
+        EXPECT_EQ(s.line_out()[0], 0xF1);
+    });
+    EXPECT_EQ(s.run({"/R=N", "/p=1"}), harness::STILL_RUNNING);
+}
+
+TEST(StartUp, APortWhereNoUartAnswersEndsWithItsMessage)
+{
+    struct Case {
+        int line_on;
+        std::vector<std::string> args;
+    } cases[] = {{2, {"/P=3"}}, {0, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line_on);
+        Session s;
+        s.move_line(c.line_on);
+        EXPECT_EQ(s.run(c.args), 0);
+        EXPECT_EQ(s.stdout_text(), "Error on intializing the interrupt handlers\n");
+        EXPECT_FALSE(s.file_exists("SYSCLOSE.INF"));
+        EXPECT_TRUE(s.line_out().empty());
+    }
+}

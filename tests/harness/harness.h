@@ -122,7 +122,9 @@ public:
     // What the program wrote to standard output (pc_printf).
     std::string stdout_text() const;
 
-    // The scripted line on COM2.
+    // The scripted line, on COM2 unless moved: move_line(1..4) puts it behind that port instead,
+    // move_line(0) behind none (no UART answers anywhere). It stays there for later runs.
+    void move_line(int com);
     std::vector<uint8_t> line_out() const;     // every byte the program has sent so far
     void clear_line_out();
     LineSettings line_settings() const;
@@ -141,6 +143,7 @@ public:
 
 private:
     void power_on();
+    void attach_scripted_line();
     int run_guarded(const std::function<int()>& body);
     std::unique_ptr<State> state_;
 };

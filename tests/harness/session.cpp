@@ -57,6 +57,7 @@ struct Session::State {
     WorkDir dir;
     FakeClock clock;
     std::shared_ptr<LineState> line = std::make_shared<LineState>();
+    int line_com = 2;  // the port the scripted line is behind, 0 for none
     Script script;
 };
 
@@ -80,9 +81,21 @@ void Session::power_on()
     pc::reset_hardware();
     pc::set_console_backend(&state_->script);
     pc::set_clock_source(&state_->clock);
-    // Only COM2 answers; no real device is ever opened under test.
+    attach_scripted_line();
+}
+
+// Only the scripted line's port answers; no real device is ever opened under test.
+void Session::attach_scripted_line()
+{
     for (int com = 1; com <= 4; ++com) pc::attach_line(com, nullptr);
-    pc::attach_line(2, std::make_unique<ScriptedLine>(state_->line));
+    if (state_->line_com != 0)
+        pc::attach_line(state_->line_com, std::make_unique<ScriptedLine>(state_->line));
+}
+
+void Session::move_line(int com)
+{
+    state_->line_com = com >= 1 && com <= 4 ? com : 0;
+    attach_scripted_line();
 }
 
 Session::Session() : state_(std::make_unique<State>(*this))
