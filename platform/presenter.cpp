@@ -34,7 +34,7 @@ namespace pc {
 namespace {
 
 // How long the terminal must be quiet before a lone ESC counts as the Esc key.
-constexpr int ESC_QUIET_MS = 25;
+constexpr int ESC_QUIET_MS = 50;  // room for a sequence split across packets (ssh)
 constexpr const char MOUSE_ON[] = "\033[?1000h\033[?1002h\033[?1003h\033[?1006h";
 constexpr const char MOUSE_OFF[] = "\033[?1006l\033[?1003l\033[?1002l\033[?1000l";
 

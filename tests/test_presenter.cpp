@@ -124,7 +124,7 @@ TEST_F(Presenter, LoneEscIsTheEscKeyOnceTheTerminalIsQuiet) {
     type("\033");
     backend_->poll(5);
     EXPECT_EQ(kbhit(), 0);
-    usleep(40000);
+    usleep(80000);
     poll_for_key();
     EXPECT_EQ(bioskey(0), 0x011B);
 }
