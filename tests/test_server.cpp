@@ -321,17 +321,22 @@ TEST(ServerFiles, SavingExitRemovesTheFilesButNotTheRequest)
     struct Case {
         const char* what;
         std::vector<std::string> args;
+        bool exit_file_blocked;
         bool removed;
     } cases[] = {
-        {"saving exit", {"/N=Y", "/R=N"}, true},
-        {"exit without saving", {"/N=Y", "/R=N", "/Q=N"}, false},
+        {"saving exit", {"/N=Y", "/R=N"}, false, true},
+        {"exit without saving", {"/N=Y", "/R=N", "/Q=N"}, false, false},
+        {"exit file cannot be written", {"/N=Y", "/R=N"}, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Session s;
         // A one-byte request is never taken, so it is still there at the exit.
         s.write_file("xpt00001.wcf", std::string("\x05", 1));
-        s.passes(1).key('8');
+        if (c.exit_file_blocked)
+            fs::create_directory(fs::path(s.dir()) / "SYSCLOSE.INF");
+        // The second key answers the box of a failed exit-file write.
+        s.passes(1).key('8').key(13);
         EXPECT_EQ(s.run(c.args), 0);
         for (const char* name : NDF_FILES)
             EXPECT_EQ(s.file_exists(name), !c.removed) << name;
