@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/printer.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ std::string resolve(const char* name) {
 }  // namespace
 
 FILE* pc_fopen(const char* name, const char* mode) {
+    if (pc::is_printer_name(name)) return pc::open_printer();
     std::string path = resolve(name);
     if (path.empty()) return nullptr;
     return fopen(path.c_str(), mode);

@@ -9,6 +9,7 @@ enum pc_access_mode { PC_EXISTS = 0, PC_WRITE = 2, PC_READ = 4, PC_READ_WRITE = 
 enum { SH_DENYNONE = 0x40 };
 
 // fopen with the name resolved case-insensitively; mode as for fopen. nullptr on failure.
+// "PRN" (or "LPT1") opens the printer for writing whatever the mode (platform/printer.h).
 FILE* pc_fopen(const char* name, const char* mode);
 // The same with a DOS sharing flag (only SH_DENYNONE is used; Linux never locks).
 FILE* pc_fsopen(const char* name, const char* mode, int share_flag);

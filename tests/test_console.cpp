@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/mousedrv.h"
+#include "platform/printer.h"
 
 namespace {
 
@@ -344,3 +345,65 @@ TEST_F(Files, RenameReplacesATargetFoundInAnotherCase) {
 }
 
 }  // namespace
+
+namespace {
+
+// DRAVIK7_PRN for one test, put back afterwards.
+class PrinterSetting {
+public:
+    explicit PrinterSetting(const char* value) {
+        if (const char* old = getenv("DRAVIK7_PRN")) old_ = old, had_ = true;
+        if (value) setenv("DRAVIK7_PRN", value, 1);
+        else unsetenv("DRAVIK7_PRN");
+    }
+    ~PrinterSetting() {
+        if (had_) setenv("DRAVIK7_PRN", old_.c_str(), 1);
+        else unsetenv("DRAVIK7_PRN");
+    }
+
+private:
+    std::string old_;
+    bool had_ = false;
+};
+
+// Prints text through the DOS device name; true when the printer opened and closed cleanly.
+bool print(const char* device, const std::string& text) {
+    FILE* prn = pc_fopen(device, "wb");
+    if (!prn) return false;
+    fwrite(text.data(), 1, text.size(), prn);
+    return fclose(prn) == 0;
+}
+
+}  // namespace
+
+TEST_F(Files, ThePrinterAppendsBytesUntranslatedToTheFileItIsSetTo) {
+    PrinterSetting setting((dir_ / "report.prn").c_str());
+    ASSERT_TRUE(print("PRN", "line one\n\r"));
+    ASSERT_TRUE(print("lpt1:", "line two\n\r"));
+    EXPECT_EQ(read_file("report.prn"), "line one\n\rline two\n\r");
+}
+
+TEST_F(Files, ThePrinterPipesToACommandAndCloseWaitsForIt) {
+    PrinterSetting setting(("|cat > " + (dir_ / "piped.txt").string()).c_str());
+    ASSERT_TRUE(print("prn", std::string("A\0B\n\r", 5)));
+    EXPECT_EQ(read_file("piped.txt"), std::string("A\0B\n\r", 5));
+}
+
+TEST_F(Files, WithoutASettingThePrinterKeepsTheReportInTheWorkingDirectory) {
+    PrinterSetting setting(nullptr);
+    ASSERT_TRUE(print("PRN", "kept\n\r"));
+    EXPECT_EQ(read_file("printer.txt"), "kept\n\r");
+}
+
+TEST_F(Files, APrinterThatCannotBeReachedGivesNoStream) {
+    PrinterSetting setting((dir_ / "no-such-folder" / "report.prn").c_str());
+    EXPECT_EQ(pc_fopen("PRN", "wb"), nullptr);
+    PrinterSetting failing("|cat >/dev/null; exit 3");
+    EXPECT_FALSE(print("PRN", "lost?\n\r"));
+}
+
+TEST_F(Files, OnlyTheDeviceNamesReachThePrinter) {
+    PrinterSetting setting((dir_ / "report.prn").c_str());
+    for (const char* name : {"PRN", "prn", "Prn:", "LPT1", "lpt1:"}) EXPECT_TRUE(pc::is_printer_name(name)) << name;
+    for (const char* name : {"PRN.TXT", "PRNX", "LPT2", "", "xprn"}) EXPECT_FALSE(pc::is_printer_name(name)) << name;
+}
