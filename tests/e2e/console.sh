@@ -6,47 +6,25 @@
 # A click reaches the program through a real tmux client: press and release sent together are
 # both seen.
 # Usage: console.sh BUILD_DIR SOURCE_DIR
-set -u
-export LC_ALL=C.UTF-8
-build=$(cd "$1" && pwd)
-source=$(cd "$2" && pwd)
-command -v tmux >/dev/null 2>&1 || { echo "tmux is missing"; exit 77; }
-[ -x "$build/dravik7" ] || { echo "FAIL: $build/dravik7 has not been built"; exit 1; }
+source "$(dirname "$0")/lib/e2e.sh" "$@" || exit 1
+need_programs dravik7
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/console-e2e.XXXXXX")
-socket="e2e-console-$$"
-cleanup() {
-  tmux -L "$socket-client" kill-server 2>/dev/null
-  tmux -L "$socket" kill-server 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cp "$source"/data/* "$work"/
+client_socket="e2e-console-$$-client"
+on_exit() { tmux -L "$client_socket" kill-server 2>/dev/null; }
 
-screen() { tmux -L "$socket" capture-pane -p -t e2e; }
-fail() {
-  echo "FAIL: $*"
-  screen
-  exit 1
-}
-wait_until() {
-  for _ in $(seq "$2"); do
-    eval "$1" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-menu_up() { screen | grep -qF "MAIN SYSTEM CONTROL MENU"; }
+menu_up() { shows "MAIN SYSTEM CONTROL MENU"; }
+# Whether row $1 has the text $2 on the blue of the highlight (xterm 256-colour palette).
+highlighted() { screen_row "$1" -e | grep -qF -- $'48;5;19m'"$2"; }
 # Starts the program; after it ends the pane reports its status and the terminal's modes.
 start() {
-  tmux -L "$socket" kill-session -t e2e 2>/dev/null
+  tmux_e2e kill-server 2>/dev/null
   rm -f "$work/SYSCLOSE.INF"
-  tmux -L "$socket" new-session -d -s e2e -x 80 -y 25 \
-    "cd '$work' && DRAVIK7_COM2=sim '$build/dravik7' /R=N $1; echo \"exit status \$?\"; stty -a | tr ' ' '\n' | grep -x -- '-\\?icanon\\|-\\?echo\\|-\\?isig' | tr '\n' ' '; echo; sleep 60"
-  tmux -L "$socket" set -g status off
-  wait_until menu_up 50 || fail "the main menu never appeared"
+  start_terminal "DRAVIK7_COM2=sim '$build/dravik7' /R=N $1" \
+    "stty -a | tr ' ' '\n' | grep -x -- '-\\?icanon\\|-\\?echo\\|-\\?isig' | tr '\n' ' '; echo"
+  tmux_e2e set -g status off
+  wait_for 5 menu_up || fail "the main menu never appeared"
 }
-program_pid() { pgrep -P "$(tmux -L "$socket" list-panes -t e2e -F '#{pane_pid}')" dravik7; }
+program_pid() { pgrep -P "$(tmux_e2e list-panes -t e2e -F '#{pane_pid}')" dravik7; }
 modes_restored() {
   local line
   line=$(screen | grep -x '[-a-z ]*isig[-a-z ]*') || return 1
@@ -57,63 +35,58 @@ modes_restored() {
 
 start /Q=N
 # Title bar white on black, the highlighted first item white on blue (xterm 256-colour palette).
-coloured=$(tmux -L "$socket" capture-pane -p -e -t e2e)
-echo "$coloured" | sed -n 3p | grep -qF $'\e[38;5;231m\e[48;5;16m  V O R D A L' ||
+screen_row 3 -e | grep -qF $'\e[38;5;231m\e[48;5;16m  V O R D A L' ||
   fail "the title bar is not white on black"
-echo "$coloured" | sed -n 9p | grep -qF $'48;5;19mEdit Input Alpha Labels' ||
-  fail "the first item is not highlighted in blue"
+highlighted 9 "Edit Input Alpha Labels" || fail "the first item is not highlighted in blue"
 
 # A click on item 5 through an attached client (a second tmux whose pane runs the client): tmux
 # turns the terminal's report into the one the program asked for. Press and release come in one
 # write; the highlight moves at the press, and Down acts afterwards only if the release was seen
 # (until then the menu waits for it). Esc first closes the item's box where there is one.
-tmux -L "$socket-client" new-session -d -s client -x 80 -y 25 "TMUX= tmux -L '$socket' attach -t e2e"
-tmux -L "$socket-client" set -g status off
-wait_until '[ -n "$(tmux -L "$socket" list-clients)" ]' 50 || fail "the tmux client did not attach"
+tmux -L "$client_socket" -f /dev/null new-session -d -s client -x 80 -y 25 "TMUX= tmux -L '$socket' attach -t e2e"
+tmux -L "$client_socket" set -g status off
+wait_for 5 eval '[ -n "$(tmux_e2e list-clients)" ]' || fail "the tmux client did not attach"
 clicked=no
 for _ in 1 2 3; do  # the client may still be setting up its terminal at the first try
   sleep 0.5
-  tmux -L "$socket-client" send-keys -t client -H 1b 5b 3c 30 3b 33 30 3b 31 33 4d 1b 5b 3c 30 3b 33 30 3b 31 33 6d
-  if wait_until 'tmux -L "$socket" capture-pane -p -e -t e2e | sed -n 13p | grep -qF $'"'"'48;5;19mSave Complete'"'"'' 10; then
+  tmux -L "$client_socket" send-keys -t client -H 1b 5b 3c 30 3b 33 30 3b 31 33 4d 1b 5b 3c 30 3b 33 30 3b 31 33 6d
+  if wait_for 1 highlighted 13 "Save Complete"; then
     clicked=yes
     break
   fi
 done
 [ "$clicked" = yes ] || fail "the click on item 5 did not move the highlight"
-tmux -L "$socket" send-keys -t e2e Escape
+send_keys Escape
 sleep 0.2
-tmux -L "$socket" send-keys -t e2e Down
-wait_until 'tmux -L "$socket" capture-pane -p -e -t e2e | sed -n 14p | grep -qF $'"'"'48;5;19mRestore Complete'"'"'' 30 ||
-  fail "after the click the menu does not take keys (release lost?)"
-tmux -L "$socket-client" kill-server
-tmux -L "$socket" send-keys -t e2e Up Up Up Up Up  # back to item 1
-wait_until 'tmux -L "$socket" capture-pane -p -e -t e2e | sed -n 9p | grep -qF $'"'"'48;5;19mEdit Input'"'"'' 30 ||
-  fail "Up did not bring the highlight back to item 1"
+send_keys Down
+wait_for 3 highlighted 14 "Restore Complete" || fail "after the click the menu does not take keys (release lost?)"
+tmux -L "$client_socket" kill-server
+send_keys Up Up Up Up Up  # back to item 1
+wait_for 3 highlighted 9 "Edit Input" || fail "Up did not bring the highlight back to item 1"
 
-tmux -L "$socket" resize-window -t e2e -x 70 -y 20
-wait_until 'screen | grep -qF "needs 80 x 25"' 30 || fail "no notice on a 70 x 20 window"
-tmux -L "$socket" send-keys -t e2e Down  # keys still work underneath
-tmux -L "$socket" resize-window -t e2e -x 80 -y 25
-wait_until menu_up 30 || fail "the menu did not come back at 80 x 25"
-tmux -L "$socket" capture-pane -p -e -t e2e | sed -n 10p | grep -qF $'48;5;19mEdit Output Alpha' ||
-  fail "the key typed while the window was small was lost"
+tmux_e2e resize-window -t e2e -x 70 -y 20
+wait_for 3 shows "needs 80 x 25" || fail "no notice on a 70 x 20 window"
+send_keys Down  # keys still work underneath
+tmux_e2e resize-window -t e2e -x 80 -y 25
+wait_for 3 menu_up || fail "the menu did not come back at 80 x 25"
+highlighted 10 "Edit Output Alpha" || fail "the key typed while the window was small was lost"
 
 pid=$(program_pid)
 kill -TERM "$pid"
-wait_until 'screen | grep -qF "exit status 0"' 30 || fail "SIGTERM did not end the program with status 0"
-wait_until modes_restored 20 || fail "after SIGTERM the terminal modes are not restored"
+wait_for 3 shows "exit status 0" || fail "SIGTERM did not end the program with status 0"
+wait_for 2 modes_restored || fail "after SIGTERM the terminal modes are not restored"
 
 start ""
 pid=$(program_pid)
 kill -HUP "$pid"
-wait_until '[ -s "$work/SYSCLOSE.INF" ]' 30 || fail "SIGHUP did not save the exit file"
+wait_for 3 test -s "$work/SYSCLOSE.INF" || fail "SIGHUP did not save the exit file"
 [ "$(stat -c %s "$work/SYSCLOSE.INF")" = 74496 ] || fail "the exit file saved on SIGHUP is not 74,496 bytes"
 
 start /Q=N
 pid=$(program_pid)
 kill -SEGV "$pid"
-wait_until 'screen | grep -qF "exit status 139"' 30 || fail "the crash did not end the program"
-wait_until modes_restored 20 || fail "after a crash the terminal modes are not restored"
-screen | grep -qF "MAIN SYSTEM" && fail "the crashed program's screen is still up"
+wait_for 3 shows "exit status 139" || fail "the crash did not end the program"
+wait_for 2 modes_restored || fail "after a crash the terminal modes are not restored"
+shows "MAIN SYSTEM" && fail "the crashed program's screen is still up"
 
 echo "PASS"

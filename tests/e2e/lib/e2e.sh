@@ -1,0 +1,104 @@
+# The common part of the end-to-end scripts, sourced by each of them (it lies outside the
+# tests/e2e/*.sh glob, so it is no test of its own):
+#   source "$(dirname "$0")/lib/e2e.sh" "$@" || exit 1
+#   need_programs dravik7 framesim
+# It takes the script's BUILD_DIR and SOURCE_DIR, skips (exit 77) where tmux is missing, and gives
+# a scratch working directory $work holding data/*, the terminal's own tmux server, framesim and
+# the screen; all of it goes at exit.
+set -u
+export LC_ALL=C.UTF-8
+
+[ $# -eq 2 ] || { echo "usage: $0 BUILD_DIR SOURCE_DIR"; exit 1; }
+build=$(cd "$1" && pwd) || exit 1
+src_dir=$(cd "$2" && pwd) || exit 1
+command -v tmux >/dev/null 2>&1 || { echo "tmux is missing"; exit 77; }
+
+e2e_name=$(basename "$0" .sh)
+work=$(mktemp -d "${TMPDIR:-/tmp}/$e2e_name-e2e.XXXXXX") || exit 1
+runs=0
+socket="e2e-$e2e_name-$$-$runs"
+sim_pid=
+sim_line=
+pty=
+
+# A script may define on_fail (more to show on a failure) and on_exit (more to clean up).
+e2e_cleanup() {
+  local n
+  if declare -F on_exit >/dev/null; then on_exit; fi
+  for (( n = 0; n <= runs; n++ )); do tmux -L "e2e-$e2e_name-$$-$n" kill-server 2>/dev/null; done
+  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null
+  # A program told to end by the tmux server going may still be writing its files.
+  rm -rf "$work" 2>/dev/null || { sleep 0.5; rm -rf "$work"; }
+}
+trap e2e_cleanup EXIT
+cp "$src_dir"/data/* "$work"/
+
+need_programs() {
+  local prog
+  for prog in "$@"; do
+    [ -x "$build/$prog" ] || { echo "FAIL: $build/$prog has not been built"; exit 1; }
+  done
+}
+
+# The terminal's pane as text; extra capture-pane options (-e for the colours) go through.
+screen() { tmux -L "$socket" capture-pane -p -t e2e "$@" 2>/dev/null; }
+# Row $1 (1-based) of the pane; further options as for screen.
+screen_row() { screen "${@:2}" | sed -n "${1}p"; }
+# Whether the pane shows the text $1 anywhere.
+shows() { screen | grep -qF -- "$1"; }
+send_keys() { tmux -L "$socket" send-keys -t e2e "$@"; }
+# Any other tmux command, on the terminal's server.
+tmux_e2e() { tmux -L "$socket" "$@"; }
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- screen ---"
+  screen
+  if declare -F on_fail >/dev/null; then on_fail; fi
+  exit 1
+}
+
+# Waits up to $1 seconds for the command in the remaining arguments to succeed.
+wait_for() {
+  local tenths=$(( $1 * 10 )) k
+  shift
+  for (( k = 0; k < tenths; k++ )); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Runs the shell command $1 in $work, in the 80 x 25 pane of a fresh tmux server (one that is
+# going away takes no new session). When it ends the pane shows "exit status N", then runs the
+# command $2 if given, and stays.
+start_terminal() {
+  tmux -L "$socket" kill-server 2>/dev/null
+  runs=$((runs + 1))
+  socket="e2e-$e2e_name-$$-$runs"
+  tmux -L "$socket" -f /dev/null new-session -d -s e2e -x 80 -y 25 -c "$work" \
+    "$1; echo \"exit status \$?\"; ${2:+$2; }sleep 60"
+}
+
+# Starts framesim with the given options; its first line of output (the pty path, or the address
+# with --tcp) lands in $sim_line.
+start_sim() {
+  : >"$work/framesim.out"  # the new one must not find the last one's line
+  "$build/framesim" "$@" >"$work/framesim.out" 2>>"$work/framesim.err" &
+  sim_pid=$!
+  wait_for 10 test -s "$work/framesim.out" || fail "framesim printed nothing"
+  sim_line=$(head -n 1 "$work/framesim.out")
+}
+# The same for framesim on a pty, whose path lands in $pty.
+start_sim_pty() {
+  start_sim "$@"
+  pty=$sim_line
+  case "$pty" in /dev/pts/*) ;; *) fail "framesim printed no pty path: '$pty'" ;; esac
+  [ -e "$pty" ] || fail "framesim's pty $pty does not exist"
+}
+stop_sim() {
+  [ -n "$sim_pid" ] || return 0
+  kill "$sim_pid" 2>/dev/null
+  wait "$sim_pid" 2>/dev/null
+  sim_pid=
+}
