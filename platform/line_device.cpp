@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -41,21 +40,6 @@ const Speed& nearest_speed(unsigned baud) {
     return *best;
 }
 
-int64_t steady_ms() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-int64_t steady_us() {
-    using namespace std::chrono;
-    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-// After a read that found nothing the device is not asked again for this long: the UART asks at
-// every touch of its registers, and the kernel keeps what arrives meanwhile (a byte takes 87 us
-// even at 115200 baud), so this only saves system calls.
-constexpr int64_t EMPTY_READ_REST_US = 100;
-
 int open_device(const std::string& path, int* error) {
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -69,9 +53,6 @@ int open_device(const std::string& path, int* error) {
     }
     return fd;
 }
-
-// Errors that mean nothing more than "not now".
-bool transient(int err) { return err == EAGAIN || err == EWOULDBLOCK || err == EINTR; }
 
 }  // namespace
 
@@ -186,7 +167,7 @@ bool DeviceLine::send(uint8_t byte) {
     if (fd_ < 0) return false;
     ssize_t n = ::write(fd_, &byte, 1);
     if (n == 1) return true;
-    if (n < 0 && !transient(errno)) lost();
+    if (n < 0 && !transient_error(errno)) lost();
     return false;
 }
 
@@ -205,24 +186,16 @@ bool DeviceLine::receive(uint8_t* byte, uint8_t* errors) {
 int DeviceLine::next_event_ms() {
     if (!in_.empty()) return 0;  // read already, the descriptor will not say so
     if (fd_ >= 0) return -1;
-    int64_t left = reopen_at_ms_ - steady_ms();
-    return left > 0 ? int(left) : 0;
+    return ms_until(reopen_at_ms_);
 }
 
 void DeviceLine::read_available() {
-    if (steady_us() < rest_until_us_) return;
     uint8_t buffer[4096];
-    ssize_t n = ::read(fd_, buffer, sizeof buffer);
-    if (n > 0) {
+    long n = reader_.read(fd_, buffer, sizeof buffer);
+    if (n > 0)
         decode(buffer, size_t(n));
-        return;
-    }
-    // 0 is a hang-up (with VMIN 1 an empty non-blocking read is EAGAIN); EIO is the far side
-    // of a pty closed or a USB adapter gone.
-    if (n == 0 || !transient(errno))
+    else if (n < 0)
         lost();
-    else
-        rest_until_us_ = steady_us() + EMPTY_READ_REST_US;
 }
 
 // Looks at the driver's error counters; returns the line_error bits of what grew since last time.

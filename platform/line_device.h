@@ -20,6 +20,7 @@
 #include <string>
 
 #include "platform/line.h"
+#include "platform/line_fd.h"
 
 struct termios;
 
@@ -86,7 +87,7 @@ private:
     int fd_;
     int reopen_interval_ms_;
     int64_t reopen_at_ms_ = 0;  // steady clock
-    int64_t rest_until_us_ = 0; // no read before then (the last one found nothing)
+    RestingReader reader_;
     bool counters_ = true;      // the driver answers TIOCGICOUNT
     // Error counters of the last look: frame, parity, break, overrun (incl. buffer overrun).
     int frame_ = 0, parity_ = 0, brk_ = 0, overrun_ = 0;

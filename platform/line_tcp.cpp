@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -22,22 +21,6 @@ namespace {
 constexpr int CONNECT_TIMEOUT_MS = 5000;
 // How often a pending connect is looked at.
 constexpr int CONNECT_CHECK_MS = 10;
-
-int64_t steady_ms() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-int64_t steady_us() {
-    using namespace std::chrono;
-    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-// After a read that found nothing the socket is not asked again for this long (the UART asks at
-// every touch of its registers; the kernel keeps what arrives meanwhile).
-constexpr int64_t EMPTY_READ_REST_US = 100;
-
-bool transient(int err) { return err == EAGAIN || err == EWOULDBLOCK || err == EINTR; }
 
 // "host:port", "[v6]:port". false when the form is wrong.
 bool split_host_port(const std::string& text, std::string* host, std::string* port) {
@@ -173,20 +156,17 @@ bool TcpLine::send(uint8_t byte) {
     }
     ssize_t n = ::send(fd_, &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n == 1) return true;
-    if (n < 0 && !transient(errno)) drop();
+    if (n < 0 && !transient_error(errno)) drop();
     return false;
 }
 
 void TcpLine::read_available() {
-    if (steady_us() < rest_until_us_) return;
     uint8_t buffer[4096];
-    ssize_t n = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
+    long n = reader_.read(fd_, buffer, sizeof buffer);  // the socket is non-blocking
     if (n > 0)
         in_.insert(in_.end(), buffer, buffer + n);
-    else if (n == 0 || !transient(errno))
+    else if (n < 0)
         drop();
-    else
-        rest_until_us_ = steady_us() + EMPTY_READ_REST_US;
 }
 
 bool TcpLine::receive(uint8_t* byte, uint8_t* errors) {
@@ -202,8 +182,7 @@ int TcpLine::next_event_ms() {
     if (!in_.empty()) return 0;  // read already, the socket will not say so
     if (connected_) return -1;
     if (fd_ >= 0) return CONNECT_CHECK_MS;
-    int64_t left = retry_at_ms_ - steady_ms();
-    return left > 0 ? int(left) : 0;
+    return ms_until(retry_at_ms_);
 }
 
 }  // namespace pc

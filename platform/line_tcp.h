@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/line.h"
+#include "platform/line_fd.h"
 
 namespace pc {
 
@@ -63,7 +64,7 @@ private:
     int fd_ = -1;
     bool connected_ = false;
     int64_t retry_at_ms_ = 0;  // steady clock
-    int64_t rest_until_us_ = 0;  // no read before then (the last one found nothing)
+    RestingReader reader_;
     std::deque<uint8_t> in_;
 };
 

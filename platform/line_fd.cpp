@@ -1,0 +1,41 @@
+#include "platform/line_fd.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+
+namespace pc {
+namespace {
+
+constexpr int64_t EMPTY_READ_REST_US = 100;
+
+int64_t steady_us() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+int64_t steady_ms() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int ms_until(int64_t at_ms) {
+    int64_t left = at_ms - steady_ms();
+    return left > 0 ? int(left) : 0;
+}
+
+bool transient_error(int err) { return err == EAGAIN || err == EWOULDBLOCK || err == EINTR; }
+
+long RestingReader::read(int fd, uint8_t* buffer, size_t size) {
+    if (steady_us() < rest_until_us_) return 0;
+    ssize_t n = ::read(fd, buffer, size);
+    if (n > 0) return long(n);
+    if (n == 0 || !transient_error(errno)) return -1;
+    rest_until_us_ = steady_us() + EMPTY_READ_REST_US;
+    return 0;
+}
+
+}  // namespace pc

@@ -1,0 +1,31 @@
+// What the device and TCP lines share about their descriptor: the steady clock they time their
+// retries by, the errors that only mean "not now", and a read that rests after finding nothing.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace pc {
+
+int64_t steady_ms();
+// ms from now until at_ms on the steady clock; 0 once it has come.
+int ms_until(int64_t at_ms);
+// Errors that mean nothing more than "not now".
+bool transient_error(int err);
+
+// Reads what has arrived on a non-blocking descriptor (a tty or a socket). After a read that
+// found nothing the descriptor is not asked again for 100 us: the UART asks at every touch of its
+// registers, and the kernel keeps what arrives meanwhile (a byte takes 87 us even at 115200
+// baud), so the rest only saves system calls.
+class RestingReader {
+public:
+    // The count of bytes read into buffer; 0 when nothing has arrived, or while resting; -1 when
+    // the far side has gone: end of stream (a hang-up: with VMIN 1 an empty non-blocking read of a
+    // tty is EAGAIN) or an error other than "not now" (EIO: the far side of a pty closed or a USB
+    // adapter gone; a reset connection).
+    long read(int fd, uint8_t* buffer, size_t size);
+
+private:
+    int64_t rest_until_us_ = 0;  // steady clock
+};
+
+}  // namespace pc
