@@ -400,4 +400,26 @@ TEST_F(Comlib, BulkTakeAndPutWrapInTwoPieces)
     EXPECT_EQ(b.put_ptr, ring);
 }
 
+// A bulk move that ends exactly on the last byte of the storage leaves the pointer at the first
+// byte, never one past the last.
+TEST_F(Comlib, BulkMovesEndingOnTheLastByteWrapToTheStart)
+{
+    for (uint16_t start : {0, 3, 7}) {
+        SCOPED_TRACE(start);
+        char ring[8];
+        circ_buffer b;
+        init_circ_buffer(&b, ring, sizeof ring);
+        char out[8];
+        ASSERT_EQ(puts_circ_buffer("xxxxxxx", start, &b), start);
+        ASSERT_EQ(gets_circ_buffer(out, start, &b), start);
+        const uint16_t to_end = uint16_t(sizeof ring - start);
+        EXPECT_EQ(puts_circ_buffer("abcdefgh", to_end, &b), to_end);
+        EXPECT_EQ(b.put_ptr, ring);
+        EXPECT_EQ(gets_circ_buffer(out, to_end, &b), to_end);
+        EXPECT_EQ(b.get_ptr, ring);
+        EXPECT_EQ(std::string(out, to_end), std::string("abcdefgh", to_end));
+        EXPECT_EQ(check_circ_buffer_fill(&b), 0);
+    }
+}
+
 }  // namespace
