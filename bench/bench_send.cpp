@@ -33,6 +33,43 @@ std::vector<uint8_t> button_download() {
     return frame.finish();  // control, 16,385 stored bytes, end byte
 }
 
+// The master side of a new pty; -1 when none can be had.
+int open_pty_master() {
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master >= 0 && (grantpt(master) != 0 || unlockpt(master) != 0)) {
+        close(master);
+        return -1;
+    }
+    return master;
+}
+
+// The far side of a line: a thread that reads and counts what arrives on fd until stopped.
+class Drain {
+public:
+    explicit Drain(int fd)
+        : thread_([this, fd] {
+              uint8_t buf[4096];
+              while (!stop_) {
+                  pollfd p {fd, POLLIN, 0};
+                  if (poll(&p, 1, 20) > 0) {
+                      ssize_t n = read(fd, buf, sizeof buf);
+                      if (n > 0) drained_ += n;
+                  }
+              }
+          }) {}
+    ~Drain() { stop(); }
+    void stop() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+    long bytes() const { return drained_; }
+
+private:
+    std::atomic<bool> stop_ {false};
+    std::atomic<long> drained_ {0};
+    std::thread thread_;  // last, so that it starts with the counters in place
+};
+
 // Sends every byte, retrying while the line's buffer is full.
 void send_all(pc::Line& line, const std::vector<uint8_t>& message) {
     for (uint8_t b : message)
@@ -40,29 +77,17 @@ void send_all(pc::Line& line, const std::vector<uint8_t>& message) {
 }
 
 void BM_ButtonDownloadToPty(benchmark::State& state) {
-    int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+    int master = open_pty_master();
+    if (master < 0) {
         state.SkipWithError("no pty");
         return;
     }
     auto line = pc::DeviceLine::open(ptsname(master));
     line->set_format(19200, 8, 'N', 1);
-    std::atomic<bool> stop {false};
-    std::atomic<long> drained {0};
-    std::thread reader([&] {
-        uint8_t buf[4096];
-        while (!stop) {
-            pollfd p {master, POLLIN, 0};
-            if (poll(&p, 1, 20) > 0) {
-                ssize_t n = read(master, buf, sizeof buf);
-                if (n > 0) drained += n;
-            }
-        }
-    });
+    Drain drain(master);
     const auto message = button_download();
     for (auto _ : state) send_all(*line, message);
-    stop = true;
-    reader.join();
+    drain.stop();
     close(master);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(message.size()));
     state.counters["message_bytes"] = double(message.size());
@@ -84,18 +109,10 @@ void BM_ButtonDownloadToTcp(benchmark::State& state) {
     auto line = pc::TcpLine::open("127.0.0.1:" + std::to_string(ntohs(a.sin_port)));
     int peer = accept(server, nullptr, nullptr);
     while (!line->connected()) std::this_thread::yield();
-    std::atomic<bool> stop {false};
-    std::thread reader([&] {
-        uint8_t buf[4096];
-        while (!stop) {
-            pollfd p {peer, POLLIN, 0};
-            if (poll(&p, 1, 20) > 0) (void)!read(peer, buf, sizeof buf);
-        }
-    });
+    Drain drain(peer);
     const auto message = button_download();
     for (auto _ : state) send_all(*line, message);
-    stop = true;
-    reader.join();
+    drain.stop();
     close(peer);
     close(server);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(message.size()));
@@ -113,8 +130,8 @@ BENCHMARK(BM_ButtonDownloadToSim)->Unit(benchmark::kMillisecond);
 
 // The whole road: puts_com on COM2, the UART model, the device line, a pty drained by a thread.
 void BM_ButtonDownloadThroughTheUartToPty(benchmark::State& state) {
-    int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+    int master = open_pty_master();
+    if (master < 0) {
         state.SkipWithError("no pty");
         return;
     }
@@ -126,18 +143,7 @@ void BM_ButtonDownloadThroughTheUartToPty(benchmark::State& state) {
         state.SkipWithError("COM2 did not open");
         return;
     }
-    std::atomic<bool> stop {false};
-    std::atomic<long> drained {0};
-    std::thread reader([&] {
-        uint8_t buf[4096];
-        while (!stop) {
-            pollfd p {master, POLLIN, 0};
-            if (poll(&p, 1, 20) > 0) {
-                ssize_t n = read(master, buf, sizeof buf);
-                if (n > 0) drained += n;
-            }
-        }
-    });
+    Drain drain(master);
     const auto message = button_download();
     for (auto _ : state)
         puts_com(2, reinterpret_cast<const char*>(message.data()), int16_t(message.size()));
@@ -145,14 +151,13 @@ void BM_ButtonDownloadThroughTheUartToPty(benchmark::State& state) {
     pc::reset_hardware();
     unsetenv("DRAVIK7_COM2");
     // Everything sent arrives.
-    for (int i = 0; i < 100 && drained < long(state.iterations() * message.size()); ++i)
+    for (int i = 0; i < 100 && drain.bytes() < long(state.iterations() * message.size()); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    stop = true;
-    reader.join();
+    drain.stop();
     close(master);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(message.size()));
     state.counters["arrived_ratio"] =
-        double(drained) / double(int64_t(state.iterations()) * int64_t(message.size()));
+        double(drain.bytes()) / double(int64_t(state.iterations()) * int64_t(message.size()));
 }
 BENCHMARK(BM_ButtonDownloadThroughTheUartToPty)->Unit(benchmark::kMillisecond);
 
