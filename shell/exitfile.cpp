@@ -117,6 +117,10 @@ bool write_block(FILE* file, const void* data, size_t size)
 // the new exit file is in place; on failure the old one is left as it was.
 bool replace_exit_file()
 {
+    // The rename would replace a file that may not be written: a read-only exit file is kept,
+    // as truncating it in place would have failed.
+    if (pc_access(exit_file, PC_EXISTS) == 0 && pc_access(exit_file, PC_WRITE) != 0)
+        return false;
     FILE* file = pc_fopen(exit_file_temp, "wb");
     if (file == nullptr)
         return false;

@@ -3,6 +3,8 @@
 // far as it goes without breaking the image, and a failed write never costs the old file.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstring>
@@ -98,6 +100,28 @@ std::string patterned_exit_file()
     }
     return file;
 }
+
+// Runs as an ordinary user while it lives (root writes over read-only files), in a working
+// directory that user may write in. Root stays the saved user, to come back to.
+class OrdinaryUser {
+public:
+    explicit OrdinaryUser(const std::string& dir) : dir_(dir)
+    {
+        chmod(dir_.c_str(), 0777);
+        if (geteuid() == 0)
+            dropped_ = setresuid(65534, 65534, 0) == 0;
+    }
+    ~OrdinaryUser()
+    {
+        if (dropped_ && setresuid(0, 0, 0) != 0)
+            ADD_FAILURE() << "cannot get back to root";
+        chmod(dir_.c_str(), 0700);
+    }
+
+private:
+    std::string dir_;
+    bool dropped_ = false;
+};
 
 // Keeps the file size limit low while it lives, so that writing runs out of room after the
 // file has been opened.
@@ -302,7 +326,10 @@ TEST(ExitFile, AFailedWriteKeepsTheOldFileAndSaysSo)
         const char* what;
         bool temp_is_directory;   // the file cannot even be created
         bool disk_full;           // writing stops part way
-    } cases[] = {{"cannot create", true, false}, {"runs out of room", false, true}};
+        bool read_only;           // the old file may not be overwritten
+    } cases[] = {{"cannot create", true, false, false},
+                 {"runs out of room", false, true, false},
+                 {"old file read-only", false, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Session s;
@@ -310,6 +337,8 @@ TEST(ExitFile, AFailedWriteKeepsTheOldFileAndSaysSo)
         s.write_file(exit_file, old);
         if (c.temp_is_directory)
             std::filesystem::create_directory(s.dir() + "/SYSCLOSE.TMP");
+        if (c.read_only)
+            chmod((s.dir() + "/" + exit_file).c_str(), 0444);
         bool box_seen = false;
         s.until_text("MAIN SYSTEM CONTROL MENU")
             .key('8')
@@ -323,12 +352,15 @@ TEST(ExitFile, AFailedWriteKeepsTheOldFileAndSaysSo)
             std::unique_ptr<FileSizeLimit> limit;
             if (c.disk_full)
                 limit = std::make_unique<FileSizeLimit>(30000);
+            std::unique_ptr<OrdinaryUser> user;
+            if (c.read_only)
+                user = std::make_unique<OrdinaryUser>(s.dir());
             code = s.run({"/R=N"});
         }
         EXPECT_EQ(code, 0);
         EXPECT_TRUE(box_seen);
         EXPECT_TRUE(s.read_file(exit_file) == old) << "the old exit file was changed";
-        if (c.disk_full) {
+        if (c.disk_full || c.read_only) {
             EXPECT_FALSE(s.file_exists("SYSCLOSE.TMP"));
         }
     }
