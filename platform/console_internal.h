@@ -34,6 +34,9 @@ void run_pending_shutdown();
 long mouse_reports_seen();
 // True while button changes wait for a state read.
 bool mouse_changes_waiting();
+// Called by every input poll: drops queued button changes once the program has stopped reading
+// the mouse for a while, so that they are neither replayed later nor keep the poll busy.
+void mouse_input_polled();
 
 // Each module's part of reset_console.
 void reset_screen_state();

@@ -44,6 +44,7 @@ bool hung_up() { return hangup; }
 
 void input_poll() {
     hardware_poll();
+    mouse_input_polled();
     run_pending_shutdown();
     if (!backend) return;
     size_t keys_before = keys.size();

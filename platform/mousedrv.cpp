@@ -23,10 +23,14 @@ struct Driver {
     int min_x, max_x, min_y, max_y;
     long reads;
     long reports;
+    int polls_unread;               // input polls since the last state read
 };
 
 Driver driver;
 constexpr size_t MAX_QUEUED = 8;
+// A polling loop reads the mouse on every pass, a few input polls apart; a program that makes
+// this many polls without a read (a box waiting for a key) is not watching the mouse.
+constexpr int POLLS_NOT_WATCHING = 8;
 
 int clamp_x(int x) { return std::clamp(x, driver.min_x, driver.max_x); }
 int clamp_y(int y) { return std::clamp(y, driver.min_y, driver.max_y); }
@@ -75,6 +79,14 @@ void mouse_report(int x_pixels, int y_pixels, bool left_down) {
         driver.queued.erase(driver.queued.begin(), driver.queued.begin() + 2);
 }
 
+void mouse_input_polled() {
+    if (++driver.polls_unread < POLLS_NOT_WATCHING || driver.queued.empty()) return;
+    // Clicks made while nobody looked are gone, as with a driver that only knows the present
+    // state; the pointer and the button stay where they are now.
+    driver.now = driver.queued.back();
+    driver.queued.clear();
+}
+
 long mouse_state_reads() { return driver.reads; }
 long mouse_reports_seen() { return driver.reports; }
 bool mouse_changes_waiting() { return !driver.queued.empty(); }
@@ -103,6 +115,7 @@ int int86(int intno, union REGS* in, union REGS* out) {
     case 3:
         pc::input_poll();
         ++driver.reads;
+        driver.polls_unread = 0;
         if (!driver.queued.empty()) {
             driver.now = driver.queued.front();
             driver.queued.pop_front();

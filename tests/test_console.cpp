@@ -230,6 +230,21 @@ TEST_F(Console, ClicksWhileNobodyLooksDoNotPileUp) {
     EXPECT_EQ(cx, 8 * 49);
 }
 
+TEST_F(Console, ClicksMadeWhileTheProgramWaitsForKeysAreNotReplayed) {
+    pc::mouse_report(80, 40, true);
+    pc::mouse_report(80, 40, false);
+    pc::mouse_report(96, 48, true);
+    pc::mouse_report(96, 48, false);
+    for (int i = 0; i < 20; ++i) kbhit();  // a box that only watches the keyboard
+    int bx = 0, cx = 0, dx = 0;
+    for (int i = 0; i < 4; ++i) {
+        mouse_call(3, bx, cx, dx);
+        EXPECT_EQ(bx & 1, 0) << "read " << i;
+    }
+    EXPECT_EQ(cx, 96);
+    EXPECT_EQ(dx, 48);
+}
+
 TEST_F(Console, PointerShowAndHideNest) {
     int bx = 0, cx = 0, dx = 0;
     EXPECT_FALSE(pc::pointer_shown());
