@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -67,6 +68,12 @@ FILE* pc_fopen(const char* name, const char* mode) {
     if (pc::is_printer_name(name)) return pc::open_printer();
     std::string path = resolve(name);
     if (path.empty()) return nullptr;
+    // Linux lets a folder be opened for reading; DOS never did, and every reader expects bytes.
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+        return nullptr;
+    }
     return fopen(path.c_str(), mode);
 }
 

@@ -391,6 +391,11 @@ bool print(const char* device, const std::string& text) {
 
 }  // namespace
 
+TEST_F(Files, AFolderIsNeverOpenedAsAFile) {
+    fs::create_directory("SYSCLOSE.INF");
+    for (const char* mode : {"rb", "r+b", "wb", "ab"}) EXPECT_EQ(pc_fopen("sysclose.inf", mode), nullptr) << mode;
+}
+
 TEST_F(Files, ThePrinterAppendsBytesUntranslatedToTheFileItIsSetTo) {
     PrinterSetting setting((dir_ / "report.prn").c_str());
     ASSERT_TRUE(print("PRN", "line one\n\r"));
