@@ -392,6 +392,74 @@ TEST_F(ReceiveParser, TakeReportUpdatesTheSharedMapAndTheTallyLog)
     EXPECT_EQ(lines, 1u);
 }
 
+std::string file_bytes(const char* name)
+{
+    std::string bytes;
+    if (FILE* f = fopen(name, "rb")) {
+        for (int ch; (ch = fgetc(f)) != EOF;)
+            bytes += char(ch);
+        fclose(f);
+    }
+    return bytes;
+}
+
+// A table the controller sends reaches the server's file as soon as it is applied, with the new
+// contents; a frame that its handler ignores publishes nothing.
+TEST_F(ReceiveParser, AppliedTablesReachTheServerFilesAndIgnoredOnesDoNot)
+{
+    const char* const files[] = {"xptmap.ndf", "butns.ndf", "alpha.ndf"};
+    auto raw = [](const void* p, size_t n) { return std::string(static_cast<const char*>(p), n); };
+    const std::string new_label = raw(alpha_chars(1).data(), 8);
+    struct {
+        const char* name;
+        Bytes frame;
+        const char* file;                      // the file written, nullptr for none
+        std::function<void(const std::string&)> check;  // its contents
+    } cases[] = {
+        {"map message", pair_frame(MSG_MAP, map_values(3)), "xptmap.ndf",
+         [&](const std::string& got) {
+             ASSERT_EQ(got.size(), 1u + CHANNELS);
+             EXPECT_EQ(got.substr(1), raw(map_values(3).data(), CHANNELS));
+         }},
+        {"button tables message", pair_frame(MSG_BUTTONS, button_values(5)), "butns.ndf",
+         [&](const std::string& got) {
+             Bytes v = button_values(5);
+             EXPECT_EQ(got, raw(v.data() + CHANNELS, TEMPLATES * BUTTONS) + raw(v.data(), CHANNELS));
+         }},
+        {"input labels", alpha_frame(MSG_INPUT_ALPHAS, alpha_chars(1)), "alpha.ndf",
+         [&](const std::string& got) {
+             EXPECT_NE(got.find(new_label), std::string::npos);
+             EXPECT_EQ(got.find("iiiiiiii"), std::string::npos) << "the old input labels";
+         }},
+        {"output labels", alpha_frame(MSG_OUTPUT_ALPHAS, alpha_chars(1)), "alpha.ndf",
+         [&](const std::string& got) {
+             EXPECT_NE(got.find(new_label), std::string::npos);
+             EXPECT_EQ(got.find("oooooooo"), std::string::npos) << "the old output labels";
+         }},
+        {"map one pair short", pair_frame(MSG_MAP, first(map_values(3), 255)), nullptr, nullptr},
+        {"map with a wrong check byte", cat({{MSG_MAP}, repeat({0x01, 0x00}, CHANNELS), {0x01, MSG_END}}),
+         nullptr, nullptr},
+        {"button tables one pair short",
+         pair_frame(MSG_BUTTONS, first(button_values(5), CHANNELS + TEMPLATES * BUTTONS - 1)), nullptr, nullptr},
+        {"input labels one character short", alpha_frame(MSG_INPUT_ALPHAS, first(alpha_chars(1), 2047)),
+         nullptr, nullptr},
+    };
+    run_server = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        seed_image();
+        for (const char* f : files)
+            remove(f);
+        feed(*line, c.frame);
+        for (const char* f : files) {
+            bool expected = c.file != nullptr && strcmp(c.file, f) == 0;
+            EXPECT_EQ(!file_bytes(f).empty(), expected) << f;
+        }
+        if (c.file)
+            c.check(file_bytes(c.file));
+    }
+}
+
 // setup_ports: a port that cannot be opened ends the program with its line and status 0.
 TEST(SetupPorts, EachFailureEndsTheProgramWithItsLine)
 {
