@@ -2,6 +2,7 @@
 // rule, paging, the cursor keys, the mouse regions and the labels under the pointer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <sstream>
@@ -312,6 +313,51 @@ TEST(LeavingTheScreen, EscAndTheMenuButtonHandBackToTheMainMenu)
         EXPECT_NE(screen_active, SCREEN_XPOINT_MAP);
         EXPECT_TRUE(s.screen_contains("MAIN SYSTEM CONTROL MENU")) << s.screen_dump();
     }
+}
+
+// The display's own polling loop keeps the heartbeat and the server's requests going; row 25 keeps
+// the function bar. Coming back from the menu starts on the first pages again.
+TEST(PollingLoop, PollsTakesServerRequestsAndReopensOnTheFirstPages)
+{
+    Session s;
+    std::vector<uint8_t> map;
+    {
+        sim::FrameWriter frame(sim::MAP_MESSAGE);
+        for (int o = 0; o < 256; o++) frame.pair(0);
+        map = frame.finish();
+    }
+    auto polls = [](const Session& s) {
+        std::vector<uint8_t> out = s.line_out();
+        return std::count(out.begin(), out.end(), uint8_t(0xF5));
+    };
+    long polls_before = 0;
+    std::string bar;
+    s.passes(1).key('4').until([] { return screen_active == SCREEN_XPOINT_MAP; });
+    s.line_in(map).until([] { return got_mcu_xmap == 1; }).passes(1);
+    s.check([&](Session& s) {
+        polls_before = polls(s);
+        bar = s.row_text(25);
+        s.write_file("xpt00001.wcf", std::string("\x05\x02", 2));
+    });
+    for (int k = 0; k < 3; k++) s.advance(1000).passes(1);
+    s.passes(2).check([&](Session& s) {
+        EXPECT_EQ(polls(s) - polls_before, 3) << "a poll every second";
+        EXPECT_EQ(s.row_text(25), bar) << s.screen_dump();
+        EXPECT_FALSE(s.file_exists("xpt00001.wcf"));
+        EXPECT_EQ(takes_sent(s), std::vector<std::vector<uint8_t>>{sim::take_message(2, 5)});
+    });
+    s.key(KEY_TAB).key(KEY_PGDN).key(KEY_RIGHT).key(KEY_ESC);
+    s.until([] { return screen_active == SCREEN_MAIN_MENU; }).key('4');
+    s.until([] { return screen_active == SCREEN_XPOINT_MAP; }).passes(1).check([](Session& s) {
+        EXPECT_EQ(in_page, 0);
+        EXPECT_EQ(out_page, 0);
+        EXPECT_EQ(s.text(14, 3, 1), "1");
+        EXPECT_EQ(s.text(5, 7, 6), "Out 01");
+        EXPECT_EQ(s.cursor_x(), 14);
+        EXPECT_EQ(s.cursor_y(), 7);
+    });
+    s.key('T').check([](Session& s) { EXPECT_EQ(takes_sent(s).back(), sim::take_message(0, 0)); });
+    EXPECT_EQ(s.run({"/R=N", "/N=Y"}), harness::STILL_RUNNING);
 }
 
 TEST(MapMessage, ShowsOnlyAtTheNextPageChange)
