@@ -355,6 +355,7 @@ TEST(PollingLoop, PollsTakesServerRequestsAndReopensOnTheFirstPages)
         EXPECT_EQ(s.text(5, 7, 6), "Out 01");
         EXPECT_EQ(s.cursor_x(), 14);
         EXPECT_EQ(s.cursor_y(), 7);
+        EXPECT_EQ(s.cursor_shape(), 2) << "the menu hides the cursor, the display shows it";
     });
     s.key('T').check([](Session& s) { EXPECT_EQ(takes_sent(s).back(), sim::take_message(0, 0)); });
     EXPECT_EQ(s.run({"/R=N", "/N=Y"}), harness::STILL_RUNNING);
@@ -415,6 +416,18 @@ const PressCase press_cases[] = {
     {"output names, upper half", 0, 40, 48, 0, 240, 14, 7, 0, 240, false},
     {"output names, lower half", 0, 80, 168, 0, 16, 14, 7, 0, 16, false},
     {"title bar", 0, 300, 0, 0, 0, 14, 7, 0, 0, false},
+    // The edge cells of the regions, as the driver reports them in text mode (multiples of 8).
+    {"Input Page, first cell", 0, 216, 184, 60, 0, 14, 7, 60, 0, false},
+    {"Input Page, last cell", 0, 296, 192, 60, 0, 14, 7, 60, 0, false},
+    {"separator before Outs", 0, 304, 190, 0, 0, 14, 7, 0, 0, false},
+    {"Outs -, first cell", 0, 312, 190, 0, 240, 14, 7, 0, 240, false},
+    {"Outs +, last cell", 0, 376, 190, 0, 16, 14, 7, 0, 16, false},
+    {"separator after Outs", 0, 384, 190, 0, 0, 14, 7, 0, 0, false},
+    {"Move, last cell", 0, 592, 190, 0, 0, 14, 7, 0, 0, false},
+    {"row above the function bar", 0, 216, 176, 0, 0, 14, 7, 0, 0, false},
+    {"row below the input header", 0, 300, 40, 0, 0, 14, 7, 0, 0, false},
+    {"output names, upper half last row", 0, 80, 104, 0, 240, 14, 7, 0, 240, false},
+    {"output names, lower half first row", 0, 16, 112, 0, 16, 14, 7, 0, 16, false},
 };
 
 TEST(MouseRegions, APressActsOnTheFirstRegionHoldingThePointer)
@@ -476,6 +489,11 @@ TEST(HoverDisplay, ShowsTheLabelsUnderThePointerAndLeavesTheSelection)
     });
     s.mouse_pixels(616, 176, false);  // below the grid: nothing
     s.check([](Session& s) { EXPECT_EQ(s.text(3, 5, 8), output_label(15)); });
+    s.mouse_pixels(104, 48, false);  // the grid's first cell
+    s.check([](Session& s) {
+        EXPECT_EQ(s.text(3, 4, 8), input_label(0));
+        EXPECT_EQ(s.text(3, 5, 8), output_label(0));
+    });
     s.key('T').check([](Session& s) {
         EXPECT_EQ(takes_sent(s).back(), sim::take_message(0, 1));
     });
