@@ -207,8 +207,9 @@ struct Image {
     }
 };
 
-// Fills the image with a pattern no test frame carries; label terminators are set to '#' so that
-// a handler that overwrites them shows.
+// Fills the image with a pattern no test frame carries. Label terminators stay 0, as the program
+// keeps them (the sort relies on it); a handler that overwrote one with a label byte shows in the
+// image comparison.
 inline void seed_image()
 {
     for (int k = 0; k < CHANNELS; ++k) {
@@ -216,7 +217,7 @@ inline void seed_image()
         output_button_templates[k] = uint8_t(k % TEMPLATES);
         memset(input_alphas[k], 'i', 8);
         memset(output_alphas[k], 'o', 8);
-        input_alphas[k][8] = output_alphas[k][8] = '#';
+        input_alphas[k][8] = output_alphas[k][8] = 0;
     }
     for (int k = 0; k < TEMPLATES * BUTTONS; ++k)
         button_tables[k] = uint8_t(k % 251);
