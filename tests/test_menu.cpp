@@ -27,14 +27,6 @@ const char* const items[] = {
     "Exit Control Software",
 };
 
-std::string repeat(const std::string& piece, int count)
-{
-    std::string out;
-    for (int i = 0; i < count; ++i)
-        out += piece;
-    return out;
-}
-
 int item_length(int item)
 {
     return int(std::string(items[item - 1]).size());
@@ -70,9 +62,9 @@ TEST(MenuScreen, DrawsTheBoxTitleItemsAndStatusFields)
     });
 
     // Shaded background, rows 1 to 24; row 25 plain.
-    EXPECT_SCREEN_TEXT(s, 1, 1, repeat("░", 80));
+    EXPECT_SCREEN_TEXT(s, 1, 1, harness::repeat("░", 80));
     EXPECT_TRUE(s.colours_are(1, 1, 80, BLUE, LIGHTGRAY));
-    EXPECT_SCREEN_TEXT(s, 1, 24, repeat("░", 80));
+    EXPECT_SCREEN_TEXT(s, 1, 24, harness::repeat("░", 80));
     EXPECT_SCREEN_TEXT(s, 1, 19, "░░");
 
     // Title bar.
@@ -90,8 +82,8 @@ TEST(MenuScreen, DrawsTheBoxTitleItemsAndStatusFields)
         EXPECT_SCREEN_TEXT(s, 64, row, "│▒▒░");
         EXPECT_TRUE(s.colours_are(64, row, 3, DARKGRAY, LIGHTGRAY)) << row;
     }
-    EXPECT_SCREEN_TEXT(s, 15, 18, "└" + repeat("─", 48) + "┘▒▒");
-    EXPECT_SCREEN_TEXT(s, 15, 19, "░░" + repeat("▒", 50) + "░");
+    EXPECT_SCREEN_TEXT(s, 15, 18, "└" + harness::repeat("─", 48) + "┘▒▒");
+    EXPECT_SCREEN_TEXT(s, 15, 19, "░░" + harness::repeat("▒", 50) + "░");
     EXPECT_TRUE(s.colours_are(17, 19, 50, DARKGRAY, LIGHTGRAY));
     EXPECT_SCREEN_TEXT(s, 16, 8, std::string(48, ' '));
     EXPECT_SCREEN_TEXT(s, 16, 17, std::string(48, ' '));
@@ -163,15 +155,10 @@ namespace {
 
 const std::vector<std::string> no_recall = {"/R=N"};
 
+// Rows 1 to 24: the menu without the status line.
 std::string picture(const Session& s)
 {
-    std::string out;
-    for (int row = 1; row <= 24; ++row)
-        for (int col = 1; col <= 80; ++col) {
-            harness::Cell c = s.cell(col, row);
-            out += {char(c.ch), char(c.fg | c.bg << 4)};
-        }
-    return out;
+    return s.screen_snapshot(1, 24);
 }
 
 }  // namespace

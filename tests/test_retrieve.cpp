@@ -69,14 +69,6 @@ int count_of(const std::vector<uint8_t>& bytes, uint8_t value)
     return n;
 }
 
-std::string repeated(const std::string& piece, int count)
-{
-    std::string text;
-    for (int k = 0; k < count; k++)
-        text += piece;
-    return text;
-}
-
 // The menu under the box, so that its restore shows; and the retrieval itself.
 struct Under {
     std::vector<std::string> rows;  // rows 20 to 24 before the box
@@ -111,7 +103,7 @@ void expect_wait_box(Session& s)
     EXPECT_SCREEN_TEXT(s, 40, 21, "║ Retrieving Current Information    ║▒▒");
     EXPECT_SCREEN_TEXT(s, 40, 22, "║ From System:                      ║▒▒");
     EXPECT_SCREEN_TEXT(s, 40, 23, "╚═══════════════════════════════════╝▒▒");
-    EXPECT_SCREEN_TEXT(s, 42, 24, repeated("▒", 37));
+    EXPECT_SCREEN_TEXT(s, 42, 24, harness::repeat("▒", 37));
     EXPECT_TRUE(s.colours_are(40, 20, 5, LIGHTGRAY, BROWN));
     EXPECT_TRUE(s.colours_are(45, 20, 11, WHITE, BROWN));
     EXPECT_TRUE(s.colours_are(71, 20, 3, WHITE, BROWN));
@@ -333,9 +325,9 @@ TEST(ProgressTrack, FillsFromTheLeftAndNeverPastItsEnd)
         after.push_back(s.text(46, 18, 29));
     });
     ASSERT_EQ(after.size(), 3u);
-    EXPECT_EQ(after[0], " " + repeated("▒", 27) + " ");
-    EXPECT_EQ(after[1], " " + repeated("█", 3) + repeated("▒", 24) + " ");
-    EXPECT_EQ(after[2], " " + repeated("█", 27) + " ");
+    EXPECT_EQ(after[0], " " + harness::repeat("▒", 27) + " ");
+    EXPECT_EQ(after[1], " " + harness::repeat("█", 3) + harness::repeat("▒", 24) + " ");
+    EXPECT_EQ(after[2], " " + harness::repeat("█", 27) + " ");
     EXPECT_TRUE(s.colours_are(47, 18, 27, BLUE, LIGHTGRAY));
     EXPECT_FALSE(s.colours_are(74, 18, 1, BLUE, LIGHTGRAY));
 }

@@ -19,20 +19,7 @@ using namespace xpoint_test;
 
 enum { BLUE = 1, LIGHTGRAY = 7, LIGHTGREEN = 10 };
 
-// Every cell with its colours, to tell whether anything at all was drawn.
-std::string snapshot(const Session& s)
-{
-    std::string cells;
-    for (int row = 1; row <= 25; row++)
-        for (int col = 1; col <= 80; col++) {
-            harness::Cell c = s.cell(col, row);
-            cells += char(c.ch);
-            cells += char(c.fg | c.bg << 4);
-        }
-    return cells;
-}
-
-// The rows whose cells differ between two snapshots.
+// The rows whose cells differ between two screen snapshots.
 std::vector<int> changed_rows(const std::string& before, const std::string& after)
 {
     std::vector<int> rows;
@@ -66,11 +53,11 @@ TEST(TakeKey, OnlyAsksTheController)
     Session s;
     outputs[1] = 50;
     std::string before;
-    s.key(KEY_DOWN).key(KEY_RIGHT).check([&](Session& s) { before = snapshot(s); });
+    s.key(KEY_DOWN).key(KEY_RIGHT).check([&](Session& s) { before = s.screen_snapshot(); });
     s.key('T').passes(3).check([&](Session& s) {
         EXPECT_EQ(takes_sent(s), std::vector<std::vector<uint8_t>>{sim::take_message(1, 1)});
         EXPECT_EQ(outputs[1], 50);
-        EXPECT_EQ(snapshot(s), before) << s.screen_dump();
+        EXPECT_EQ(s.screen_snapshot(), before) << s.screen_dump();
     });
     run_map(s);
 }
@@ -109,11 +96,11 @@ TEST(TakeReport, RedrawsItsRowOnlyWhenTheOutputIsOnThePage)
         for (int k = 0; k < c.tabs; k++) s.key(KEY_TAB);
         for (int k = 0; k < c.pgdns; k++) s.key(KEY_PGDN);
         std::string before;
-        s.key(KEY_RIGHT).key(KEY_DOWN).check([&](Session& s) { before = snapshot(s); });
+        s.key(KEY_RIGHT).key(KEY_DOWN).check([&](Session& s) { before = s.screen_snapshot(); });
         s.line_in(sim::take_message(c.output, c.input));
         s.until([&] { return outputs[c.output] == c.input; }).passes(2);
         s.check([&](Session& s) {
-            std::string after = snapshot(s);
+            std::string after = s.screen_snapshot();
             EXPECT_EQ(changed_rows(before, after), c.row ? std::vector<int>{c.row} : std::vector<int>{})
                 << s.screen_dump();
             if (c.row) {
@@ -134,11 +121,11 @@ TEST(TakeReport, FromAnotherPanelOffTheMapChangesNoScreen)
 {
     Session s;
     std::string before;
-    s.passes(3).check([&](Session& s) { before = snapshot(s); });
+    s.passes(3).check([&](Session& s) { before = s.screen_snapshot(); });
     s.line_in(sim::take_message(0, 77)).until([] { return outputs[0] == 77; }).passes(2);
     s.check([&](Session& s) {
         // The status line's clock may tick; the rest stays as it was.
-        std::vector<int> rows = changed_rows(before, snapshot(s));
+        std::vector<int> rows = changed_rows(before, s.screen_snapshot());
         EXPECT_TRUE(rows.empty() || rows == std::vector<int>{25}) << s.screen_dump();
     });
     EXPECT_EQ(s.run({"/R=N"}), harness::STILL_RUNNING);

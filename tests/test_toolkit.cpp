@@ -20,14 +20,7 @@ namespace {
 // Every cell with its colours, and the cursor: two equal pictures mean nothing changed.
 std::string picture(const Session& s)
 {
-    std::string out;
-    for (int row = 1; row <= 25; ++row)
-        for (int col = 1; col <= 80; ++col) {
-            harness::Cell c = s.cell(col, row);
-            out += char(c.ch);
-            out += char(c.fg | c.bg << 4);
-        }
-    return out + "@" + std::to_string(s.cursor_x()) + "," + std::to_string(s.cursor_y());
+    return s.screen_snapshot() + "@" + std::to_string(s.cursor_x()) + "," + std::to_string(s.cursor_y());
 }
 
 // A busy screen to put boxes over: every cell differs from its neighbours.

@@ -95,11 +95,7 @@ const uint8_t picture_map[16] = {0, 8, 9, 18, 19, 28, 29, 38, 39, 48, 49, 59, 60
 Picture expected_picture(int in_page)
 {
     Picture p;
-    const std::string shade80 = [] {
-        std::string s;
-        for (int k = 0; k < 80; k++) s += "░";
-        return s;
-    }();
+    const std::string shade80 = harness::repeat("░", 80);
     p.put(1, 1, LIGHTGRAY, BLUE, shade80);
     p.put(1, 2, LIGHTGRAY, BLUE, shade80);
     for (int row = 3; row <= 6; row++) p.put(1, row, LIGHTGRAY, BLUE, "░" + std::string(79, ' '));

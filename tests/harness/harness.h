@@ -113,6 +113,9 @@ public:
     bool screen_contains(const std::string& text) const;
     // Every cell of the row segment has these colours.
     bool colours_are(int col, int row, int len, int fg, int bg) const;
+    // Every cell of the rows, each as its character and its colours (fg | bg << 4), 160 bytes a
+    // row: equal snapshots mean nothing there changed.
+    std::string screen_snapshot(int first_row = 1, int last_row = 25) const;
     int cursor_x() const;                      // absolute column
     int cursor_y() const;                      // absolute row
     int cursor_shape() const;                  // 0 hidden, 2 the normal underline
@@ -160,5 +163,7 @@ int utf8_length(const std::string& text);
 std::string cp437_to_utf8(uint8_t ch);
 std::string utf8_to_cp437(const std::string& text);
 std::vector<char32_t> utf8_code_points(const std::string& text);
+// The text count times over ("═" for a frame's edge, say).
+std::string repeat(const std::string& piece, int count);
 
 }  // namespace harness

@@ -77,6 +77,18 @@ bool Session::colours_are(int col, int row, int len, int fg, int bg) const
     return true;
 }
 
+std::string Session::screen_snapshot(int first_row, int last_row) const
+{
+    std::string out;
+    for (int row = first_row; row <= last_row; ++row)
+        for (int col = 1; col <= pc::SCREEN_COLS; ++col) {
+            Cell c = cell(col, row);
+            out += char(c.ch);
+            out += char(c.fg | c.bg << 4);
+        }
+    return out;
+}
+
 // The text block shows each row between bars; the colour block lists each row's runs of equal
 // colours as first-last:fg/bg (decimal, the PC colour numbers).
 std::string Session::screen_dump() const
@@ -136,6 +148,14 @@ int Session::pointer_column() const
 int Session::pointer_row() const
 {
     return pc::pointer_y() / 8 + 1;
+}
+
+std::string repeat(const std::string& piece, int count)
+{
+    std::string out;
+    for (int k = 0; k < count; ++k)
+        out += piece;
+    return out;
 }
 
 }  // namespace harness
