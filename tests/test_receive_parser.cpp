@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/harness.h"
 #include "harness/work_dir.h"
 #include "platform/backend.h"
 #include "platform/console.h"
@@ -290,18 +291,10 @@ protected:
         pointer_before = pc::pointer_shown();
     }
     bool pointer_before = false;
-
-    static pc::ScreenCell at(int col, int row) { return pc::screen_cells()[(row - 1) * 80 + col - 1]; }
-    static std::string text(int col, int row, int len)
-    {
-        std::string s;
-        for (int k = 0; k < len; ++k)
-            s += char(at(col + k, row).ch);
-        return s;
-    }
-    static int fg(int col, int row) { return at(col, row).attr & 0x0F; }
-    static int bg(int col, int row) { return (at(col, row).attr >> 4) & 0x07; }
 };
+
+using harness::screen_cell;
+using harness::screen_text;
 
 const char dashes[] = "--------- ---------- ---------- ---------- ---------- -----------";
 
@@ -310,16 +303,16 @@ TEST_F(TakeOnDisplay, RedrawsTheOutputsRowWithItsNewMark)
     EXPECT_EQ(feed(*line, {0xFE, 0x02, 0x05, 0x48, 0x01, 0x48, 0xFF}), 0);
     EXPECT_EQ(outputs[37], 200);
 
-    std::string row = text(14, 12, 65);
+    std::string row = screen_text(14, 12, 65);
     std::string expected = dashes;
     expected[36 - 14] = 'X';
     EXPECT_EQ(row, expected);
     for (int col = 14; col < 14 + 65; ++col) {
-        EXPECT_EQ(fg(col, 12), col == 36 ? LIGHTGREEN : LIGHTGRAY) << "column " << col;
-        EXPECT_EQ(bg(col, 12), BLUE) << "column " << col;
+        EXPECT_EQ(screen_cell(col, 12).fg, col == 36 ? LIGHTGREEN : LIGHTGRAY) << "column " << col;
+        EXPECT_EQ(screen_cell(col, 12).bg, BLUE) << "column " << col;
     }
-    EXPECT_EQ(text(1, 11, 79), std::string(79, '.')) << "the rows around are untouched";
-    EXPECT_EQ(text(1, 13, 79), std::string(79, '.'));
+    EXPECT_EQ(screen_text(1, 11, 79), std::string(79, '.')) << "the rows around are untouched";
+    EXPECT_EQ(screen_text(1, 13, 79), std::string(79, '.'));
     EXPECT_EQ(wherex(), 5);
     EXPECT_EQ(wherey(), 3);
     EXPECT_EQ(pc::pointer_shown(), pointer_before) << "the pointer is put back as it was";
@@ -336,7 +329,7 @@ TEST_F(TakeOnDisplay, XFollowsTheColumnRuleAndOnlyOnThePage)
         std::string expected = dashes;
         if (c.column)
             expected[c.column - 14] = 'X';
-        EXPECT_EQ(text(14, 40 - 32 + 7, 65), expected);
+        EXPECT_EQ(screen_text(14, 40 - 32 + 7, 65), expected);
     }
 }
 

@@ -151,6 +151,11 @@ private:
     std::unique_ptr<State> state_;
 };
 
+// The screen's readers for tests that drive the terminal's code without a Session; a Session's
+// cell and text are these.
+Cell screen_cell(int col, int row);
+std::string screen_text(int col, int row, int len);
+
 // Expects the UTF-8 text at (col, row); on failure prints the screen.
 #define EXPECT_SCREEN_TEXT(session, col, row, expected)                                  \
     EXPECT_EQ((session).text((col), (row), harness::utf8_length(expected)), (expected)) \

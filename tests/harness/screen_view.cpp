@@ -23,7 +23,7 @@ const pc::ScreenCell& raw_cell(int col, int row)
 
 }  // namespace
 
-Cell Session::cell(int col, int row) const
+Cell screen_cell(int col, int row)
 {
     if (!on_screen(col, row)) {
         ADD_FAILURE() << "cell (" << col << ", " << row << ") is off the screen";
@@ -33,7 +33,7 @@ Cell Session::cell(int col, int row) const
     return {c.ch, uint8_t(c.attr & 0x0F), uint8_t((c.attr >> 4) & 0x07)};
 }
 
-std::string Session::text(int col, int row, int len) const
+std::string screen_text(int col, int row, int len)
 {
     std::string out;
     if (!on_screen(col, row)) {
@@ -43,6 +43,16 @@ std::string Session::text(int col, int row, int len) const
     for (int c = col; c < col + len && c <= pc::SCREEN_COLS; ++c)
         out += cp437_to_utf8(raw_cell(c, row).ch);
     return out;
+}
+
+Cell Session::cell(int col, int row) const
+{
+    return screen_cell(col, row);
+}
+
+std::string Session::text(int col, int row, int len) const
+{
+    return screen_text(col, row, len);
 }
 
 std::string Session::row_text(int row) const
