@@ -5,25 +5,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "alphas/edalphas.h"
 #include "harness/harness.h"
+#include "harness/work_dir.h"
 #include "shell/dravik7.h"
 
 namespace {
-
-std::string slurp(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 // Reads records from bytes into one slot until the reader reports the end.
 std::vector<std::string> records_of(const std::string& bytes)
@@ -231,8 +222,8 @@ TEST(DefaultAlphas, GeneratorReproducesTheInstalledFile)
     fs::path out = fs::path(s.dir()) / "made.inf";
     std::string command = std::string(DRAVIK7_BINARY_DIR) + "/mkdfltalph " + out.string();
     ASSERT_EQ(std::system(command.c_str()), 0);
-    std::string made = slurp(out);
+    std::string made = harness::file_bytes(out);
     fs::remove(out);
     EXPECT_EQ(made.size(), 4096u);
-    EXPECT_EQ(made, slurp(fs::path(DRAVIK7_SOURCE_DIR) / "data" / "dfltalph.inf"));
+    EXPECT_EQ(made, harness::file_bytes(fs::path(DRAVIK7_SOURCE_DIR) / "data" / "dfltalph.inf"));
 }

@@ -385,16 +385,7 @@ TEST_F(ReceiveParser, TakeReportUpdatesTheSharedMapAndTheTallyLog)
     EXPECT_EQ(lines, 1u);
 }
 
-std::string file_bytes(const char* name)
-{
-    std::string bytes;
-    if (FILE* f = fopen(name, "rb")) {
-        for (int ch; (ch = fgetc(f)) != EOF;)
-            bytes += char(ch);
-        fclose(f);
-    }
-    return bytes;
-}
+using harness::file_bytes;
 
 // A table the controller sends reaches the server's file as soon as it is applied, with the new
 // contents; a frame that its handler ignores publishes nothing.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -32,6 +34,14 @@ WorkDir::~WorkDir()
     fs::current_path(previous_, ec);
     fs::remove_all(path_, ec);
     if (ec) ADD_FAILURE() << "cannot remove " << path_ << ": " << ec.message();
+}
+
+std::string file_bytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
 }
 
 }  // namespace harness

@@ -2,6 +2,7 @@
 // in it while the object lives and returns to where it was afterwards.
 #pragma once
 #include <filesystem>
+#include <string>
 
 namespace harness {
 
@@ -18,5 +19,8 @@ private:
     std::filesystem::path path_;
     std::filesystem::path previous_;
 };
+
+// The whole contents of a file; empty when it cannot be read.
+std::string file_bytes(const std::filesystem::path& path);
 
 }  // namespace harness
