@@ -1,16 +1,15 @@
-// A controller line for the link tests: the bytes a test queues (each with optional line-error
-// bits) are there to receive at once, and what the terminal sends is recorded. feed() runs the
-// receive pump until everything queued has been taken, as the polling loops would. Also: the
-// frames as the controller builds them, and a snapshot of the system image to compare.
+// The controller line for the link tests, the harness's scripted line behind COM2: feed() queues
+// bytes (each with optional line-error bits) and runs the receive pump until everything queued has
+// been taken, as the polling loops would. Also: the frames as the controller builds them, and a
+// snapshot of the system image to compare.
 #pragma once
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "comlib/com.h"
+#include "harness/scripted_line.h"
 #include "link/serial.h"
 #include "link/wire.h"
 #include "platform/backend.h"
@@ -20,36 +19,7 @@
 
 namespace link_test {
 
-struct LineState {
-    std::deque<std::pair<uint8_t, uint8_t>> to_receive;  // byte, line-error bits
-    std::vector<uint8_t> sent;
-};
-
-class TestLine : public pc::Line {
-public:
-    explicit TestLine(std::shared_ptr<LineState> state) : state_(std::move(state)) {}
-    void set_format(unsigned, int, char, int) override {}
-    void set_modem_control(bool, bool) override {}
-    uint8_t modem_status() override { return pc::LINE_CTS | pc::LINE_DSR | pc::LINE_DCD; }
-    bool send(uint8_t byte) override
-    {
-        state_->sent.push_back(byte);
-        return true;
-    }
-    bool receive(uint8_t* byte, uint8_t* errors) override
-    {
-        if (state_->to_receive.empty())
-            return false;
-        *byte = state_->to_receive.front().first;
-        *errors = state_->to_receive.front().second;
-        state_->to_receive.pop_front();
-        return true;
-    }
-    int next_event_ms() override { return state_->to_receive.empty() ? -1 : 0; }
-
-private:
-    std::shared_ptr<LineState> state_;
-};
+using harness::LineState;
 
 // Fresh system image, console and hardware, the test line behind COM2 (nothing behind the
 // others) and the port opened as at start-up.
@@ -61,7 +31,7 @@ inline std::shared_ptr<LineState> open_test_port()
     for (int com = 1; com <= 4; ++com)
         pc::attach_line(com, nullptr);
     auto state = std::make_shared<LineState>();
-    pc::attach_line(2, std::make_unique<TestLine>(state));
+    pc::attach_line(2, std::make_unique<harness::ScriptedLine>(state));
     setup_ports();
     return state;
 }

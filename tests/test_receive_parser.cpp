@@ -467,7 +467,7 @@ TEST(SetupPorts, EachFailureEndsTheProgramWithItsLine)
         for (int com = 1; com <= 4; ++com)
             pc::attach_line(com, nullptr);
         if (c.line_attached)
-            pc::attach_line(2, std::make_unique<TestLine>(std::make_shared<LineState>()));
+            pc::attach_line(2, std::make_unique<harness::ScriptedLine>(std::make_shared<LineState>()));
         port = c.port;
         baudrate = c.baud;
         std::string before = pc::standard_output();

@@ -137,7 +137,8 @@ void Script::run_steps()
             ++next_;
             return;
         case Step::LINE_IN:
-            line_.to_receive.insert(line_.to_receive.end(), step.bytes.begin(), step.bytes.end());
+            for (uint8_t b : step.bytes)
+                line_.to_receive.emplace_back(b, 0);
             wait_ = NEXT_POLL;
             ++next_;
             return;

@@ -26,8 +26,8 @@ bool ScriptedLine::send(uint8_t byte)
 bool ScriptedLine::receive(uint8_t* byte, uint8_t* errors)
 {
     if (state_->to_receive.empty()) return false;
-    *byte = state_->to_receive.front();
-    *errors = 0;
+    *byte = state_->to_receive.front().first;
+    *errors = state_->to_receive.front().second;
     state_->to_receive.pop_front();
     return true;
 }

@@ -1,10 +1,11 @@
 // The serial line a test drives: everything the program sends is recorded, and the bytes a
-// script queues are there to receive at once. The state lives apart from the Line object so that
+// script queues (each with the line-error bits it arrives with) are there to receive at once. The state lives apart from the Line object so that
 // the session can still read it after the platform has dropped the line.
 #pragma once
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "harness/harness.h"
@@ -14,7 +15,7 @@ namespace harness {
 
 struct LineState {
     std::vector<uint8_t> sent;
-    std::deque<uint8_t> to_receive;
+    std::deque<std::pair<uint8_t, uint8_t>> to_receive;  // byte, line-error bits
     LineSettings settings;
     uint8_t modem_status = pc::LINE_CTS | pc::LINE_DSR | pc::LINE_DCD;
 };
