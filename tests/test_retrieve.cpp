@@ -10,6 +10,7 @@
 
 #include "harness/fake_clock.h"
 #include "harness/harness.h"
+#include "platform/console.h"
 #include "link/serial.h"
 #include "platform/backend.h"
 #include "shell/dravik7.h"
@@ -22,8 +23,7 @@ namespace {
 
 using harness::Session;
 
-enum { BLUE = 1, BROWN = 6, LIGHTGRAY = 7, DARKGRAY = 8, LIGHTGREEN = 10, WHITE = 15 };
-const uint8_t CONFIG_REQUEST = 0xF2;
+using sim::CONFIG_REQUEST;
 
 // The frame's answers, with contents no start-up default has.
 std::vector<uint8_t> map_message()

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "harness/harness.h"
+#include "platform/console.h"
 #include "shell/dravik7.h"
 #include "shell/toolkit.h"
 #include "sim/wire.h"
@@ -16,8 +17,6 @@ namespace {
 
 using harness::Session;
 using namespace xpoint_test;
-
-enum { BLUE = 1, LIGHTGRAY = 7, LIGHTGREEN = 10 };
 
 // The rows whose cells differ between two screen snapshots.
 std::vector<int> changed_rows(const std::string& before, const std::string& after)

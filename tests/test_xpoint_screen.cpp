@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "harness/harness.h"
+#include "platform/console.h"
 #include "shell/dravik7.h"
 #include "shell/toolkit.h"
 #include "sim/wire.h"
@@ -20,9 +21,6 @@ namespace {
 
 using harness::Session;
 using namespace xpoint_test;
-
-enum { BLUE = 1, RED = 4, LIGHTGRAY = 7, DARKGRAY = 8, LIGHTGREEN = 10, LIGHTCYAN = 11,
-       YELLOW = 14, WHITE = 15 };
 
 // The screen as it should be, cell by cell, drawn from the picture's own description.
 class Picture {
