@@ -8,8 +8,10 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <string>
-#include <vector>
+#include <unordered_map>
+#include <utility>
 
 #include "platform/files.h"
 #include "platform/printer.h"
@@ -21,9 +23,14 @@ bool exists(const std::string& path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
+std::string folded(std::string name) {
+    for (char& c : name) c = char(tolower(uint8_t(c)));
+    return name;
+}
+
 // The entry of folder dir whose name matches part in any case; part itself when none does.
-std::string match_in(const std::string& dir, const std::string& part) {
-    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+std::string scan(const std::string& folder, const std::string& part) {
+    DIR* d = opendir(folder.c_str());
     if (!d) return part;
     std::string found = part;
     while (dirent* e = readdir(d)) {
@@ -34,6 +41,48 @@ std::string match_in(const std::string& dir, const std::string& part) {
     }
     closedir(d);
     return found;
+}
+
+// A folder's entries by folded name (the first of any that differ only in case), kept while the
+// folder's modification time holds, so that looking again and again for a file that is not there
+// does not read the whole folder each time.
+struct Listing {
+    dev_t dev;
+    ino_t ino;
+    timespec mtime;
+    std::unordered_map<std::string, std::string> names;
+};
+std::unordered_map<std::string, Listing> listings;
+
+bool same_folder_time(const Listing& l, const struct stat& st) {
+    return l.dev == st.st_dev && l.ino == st.st_ino && l.mtime.tv_sec == st.st_mtim.tv_sec &&
+           l.mtime.tv_nsec == st.st_mtim.tv_nsec;
+}
+
+// File times step coarsely (a kernel tick; two seconds on FAT), so a change made just after a
+// read may leave the folder's time as it was: only a folder unchanged for a while is kept.
+constexpr long SETTLE_SECONDS = 3;
+
+// As scan, from the folder's kept listing where there is one.
+std::string match_in(const std::string& dir, const std::string& part) {
+    const std::string folder = dir.empty() ? "." : dir;
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);  // before the stat: a later change gets a later time
+    struct stat st;
+    if (stat(folder.c_str(), &st) != 0) return part;
+    auto it = listings.find(folder);
+    if (it == listings.end() || !same_folder_time(it->second, st)) {
+        if (now.tv_sec - st.st_mtim.tv_sec <= SETTLE_SECONDS) return scan(folder, part);
+        DIR* d = opendir(folder.c_str());
+        if (!d) return part;
+        Listing fresh{st.st_dev, st.st_ino, st.st_mtim, {}};
+        while (dirent* e = readdir(d)) fresh.names.emplace(folded(e->d_name), e->d_name);
+        closedir(d);
+        if (listings.size() >= 32) listings.clear();
+        it = listings.insert_or_assign(folder, std::move(fresh)).first;
+    }
+    auto name = it->second.names.find(folded(part));
+    return name == it->second.names.end() ? part : name->second;
 }
 
 // The Linux path for a DOS name: the existing file in whatever case, else the name as given.

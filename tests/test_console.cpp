@@ -2,6 +2,7 @@
 // colour mapping of the presenter, and the case-insensitive files.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -357,6 +358,25 @@ TEST_F(Files, RenameReplacesATargetFoundInAnotherCase) {
     EXPECT_FALSE(fs::exists(dir_ / "sysclose.inf"));
     EXPECT_FALSE(fs::exists(dir_ / "sysclose.tmp"));
     EXPECT_EQ(pc_rename("gone.tmp", "x"), -1);
+}
+
+// A folder left alone for a while is not read again for every name; a change to it still shows.
+TEST_F(Files, ChangesToASettledFolderAreSeen) {
+    const auto settle = [this] { fs::last_write_time(dir_, fs::file_time_type::clock::now() - std::chrono::hours(1)); };
+    write_file("OLD.DAT", "x");
+    settle();
+    EXPECT_EQ(pc_access("missing.dat", PC_EXISTS), -1);
+    EXPECT_EQ(pc_access("old.dat", PC_EXISTS), 0);
+    write_file("REQUEST.WCF", "x");
+    EXPECT_EQ(pc_access("request.wcf", PC_EXISTS), 0);
+    settle();
+    EXPECT_EQ(pc_access("request.wcf", PC_EXISTS), 0);
+    fs::remove(dir_ / "REQUEST.WCF");
+    FILE* f = pc_fopen("request.wcf", "wb");
+    ASSERT_NE(f, nullptr);
+    fclose(f);
+    EXPECT_TRUE(fs::exists(dir_ / "request.wcf"));
+    EXPECT_FALSE(fs::exists(dir_ / "REQUEST.WCF"));
 }
 
 }  // namespace
