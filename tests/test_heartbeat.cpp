@@ -3,8 +3,6 @@
 // row 25 shows on the screens that have a status line and on those that do not.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "comlib/com.h"
 #include "harness/harness.h"
 #include "link/serial.h"
@@ -21,6 +19,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 using harness::Session;
+using harness::count_of;
 
 const Bytes map_message = link_test::pair_frame(MSG_MAP, Bytes(CHANNELS, 1));
 
@@ -33,11 +32,6 @@ void polling_loop()
         check_rcvd_data();
         kbhit();
     }
-}
-
-size_t count_of(const Bytes& bytes, uint8_t b)
-{
-    return size_t(std::count(bytes.begin(), bytes.end(), b));
 }
 
 // The CONNECTED field: "YES" in light blue or "NO " in red, on light grey.

@@ -10,9 +10,9 @@
 
 #include "harness/fake_clock.h"
 #include "harness/harness.h"
-#include "platform/console.h"
 #include "link/serial.h"
 #include "platform/backend.h"
+#include "platform/console.h"
 #include "shell/dravik7.h"
 #include "shell/menu.h"
 #include "shell/progress_box.h"
@@ -23,6 +23,7 @@ namespace {
 
 using harness::Session;
 
+using harness::count_of;
 using sim::CONFIG_REQUEST;
 
 // The frame's answers, with contents no start-up default has.
@@ -59,14 +60,6 @@ void feed(Session& s, const std::vector<uint8_t>& bytes)
     const size_t piece = 1000;
     for (size_t at = 0; at < bytes.size(); at += piece)
         s.line_in(std::vector<uint8_t>(bytes.begin() + at, bytes.begin() + std::min(bytes.size(), at + piece)));
-}
-
-int count_of(const std::vector<uint8_t>& bytes, uint8_t value)
-{
-    int n = 0;
-    for (uint8_t b : bytes)
-        n += b == value;
-    return n;
 }
 
 // The menu under the box, so that its restore shows; and the retrieval itself.

@@ -161,6 +161,9 @@ std::string screen_text(int col, int row, int len);
     EXPECT_EQ((session).text((col), (row), harness::utf8_length(expected)), (expected)) \
         << (session).screen_dump()
 
+// How often the byte occurs among the bytes (of line_out(), say).
+int count_of(const std::vector<uint8_t>& bytes, uint8_t value);
+
 // Number of characters (code points) of a UTF-8 text.
 int utf8_length(const std::string& text);
 // The UTF-8 text of a code page 437 byte (0 shows as a space), and the code page 437 bytes of a

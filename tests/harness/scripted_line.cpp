@@ -1,5 +1,7 @@
 #include "harness/scripted_line.h"
 
+#include <algorithm>
+
 namespace harness {
 
 void ScriptedLine::set_format(unsigned baud, int data_bits, char parity, int stop_bits)
@@ -30,6 +32,11 @@ bool ScriptedLine::receive(uint8_t* byte, uint8_t* errors)
     *errors = state_->to_receive.front().second;
     state_->to_receive.pop_front();
     return true;
+}
+
+int count_of(const std::vector<uint8_t>& bytes, uint8_t value)
+{
+    return int(std::count(bytes.begin(), bytes.end(), value));
 }
 
 }  // namespace harness
