@@ -8,6 +8,7 @@
 #include "alphas/edalphas.h"
 #include "comlib/com.h"
 #include "link/serial.h"
+#include "link/wire.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
 #include "server/server.h"
@@ -18,8 +19,6 @@
 #include "shell/toolkit.h"
 
 namespace {
-
-enum { MAP_REQUEST = 0xF1 };
 
 // Keys of the main menu besides the digits "1" to "8", which run their item at once.
 struct key_action {
@@ -70,7 +69,7 @@ void init_variables(int argc, char** argv)
     if (fetch_system_info == 1) {
         retrieve_system_config();
     } else {
-        putc_com(port, MAP_REQUEST);
+        putc_com(port, MSG_MAP_REQUEST);
         if (run_wakeup == 1)
             wake_up();
     }

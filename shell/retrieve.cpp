@@ -5,6 +5,7 @@
 
 #include "comlib/com.h"
 #include "link/serial.h"
+#include "link/wire.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -15,8 +16,6 @@
 #include "shell/toolkit.h"
 
 namespace {
-
-const uint8_t CONFIGURATION_REQUEST = 0xF2;
 
 // got_sysinfo as the receive parser and the abandon leave it.
 enum { SYSINFO_NONE = 0, SYSINFO_OUTPUT_ALPHAS = 4, SYSINFO_ABANDONED = 5 };
@@ -74,7 +73,7 @@ void wait_pass()
 void retrieve_system_config()
 {
     int cursor_x = wherex(), cursor_y = wherey();
-    putc_com(port, CONFIGURATION_REQUEST);
+    putc_com(port, MSG_CONFIG_REQUEST);
     screen_active = SCREEN_RETRIEVAL;
     open_progress_box();
     draw_texts(WAIT_TEXTS, sizeof WAIT_TEXTS / sizeof WAIT_TEXTS[0]);

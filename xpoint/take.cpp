@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "comlib/com.h"
+#include "link/wire.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
@@ -13,13 +14,13 @@
 void send_take(int output, int input)
 {
     const uint8_t message[7] = {
-        0xFE,
+        MSG_TAKE,
         static_cast<uint8_t>(output >> 4),
         static_cast<uint8_t>(output & 0x0F),
         static_cast<uint8_t>(input & 0x7F),
         static_cast<uint8_t>(input >> 7),
-        static_cast<uint8_t>(input & 0x7F),
-        0xFF,
+        static_cast<uint8_t>(input & 0x7F),  // check byte: the one value's 7-bit sum
+        MSG_END,
     };
     for (uint8_t byte : message) putc_com(port, byte);
 }
