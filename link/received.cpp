@@ -9,12 +9,10 @@
 #include "server/server.h"
 #include "shell/dravik7.h"
 #include "shell/toolkit.h"
+#include "xpoint/grid.h"
 #include "xpoint/xpoint.h"
 
 namespace {
-
-const char take_row_dashes[] = "--------- ---------- ---------- ---------- ---------- -----------";
-enum { GRID_LEFT = 14, GRID_TOP = 7, PAGE_OUTPUTS = 16, PAGE_INPUTS = 60 };
 
 uint8_t stored(int index)
 {
@@ -29,18 +27,18 @@ uint8_t stored_pair(int pair)
 // The crosspoint display shows the output's row: erase its old mark and put the new one.
 void show_take(uint8_t input, uint8_t output)
 {
-    if (screen_active != SCREEN_XPOINT_MAP || output < out_page || output > out_page + PAGE_OUTPUTS - 1)
+    if (screen_active != SCREEN_XPOINT_MAP || output < out_page || output > out_page + OUTPUTS_PER_PAGE - 1)
         return;
-    int row = output - out_page + GRID_TOP;
+    int row = output - out_page + GRID_FIRST_ROW;
     int x = wherex(), y = wherey();
     mouse(MOUSE_HIDE);
     textbackground(BLUE);
     textcolor(LIGHTGRAY);
-    gotoxy(GRID_LEFT, row);
-    cputs(take_row_dashes);
+    gotoxy(GRID_FIRST_COLUMN, row);
+    cputs(GRID_DASHES);
     gotoxy(x, y);
     mouse(MOUSE_SHOW);
-    if (input < in_page || input > in_page + PAGE_INPUTS - 1)
+    if (input < in_page || input > in_page + INPUTS_PER_PAGE - 1)
         return;
     mouse(MOUSE_HIDE);
     textbackground(BLUE);

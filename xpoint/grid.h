@@ -14,6 +14,9 @@ enum {
     LAST_PAGE_LAST_COLUMN = 30
 };
 
+// An empty grid row between its frame lines, from GRID_FIRST_COLUMN: dashes split into the groups.
+#define GRID_DASHES "--------- ---------- ---------- ---------- ---------- -----------"
+
 // Rightmost column holding an input on the current input page.
 int last_input_column();
 // 1 when input offset d exists on the current input page (0-59, and 0-15 on the last page).

@@ -59,7 +59,7 @@ static const char header_bottom[] =
     TEE_RIGHT HL HL HL HL HL HL HL HL HL TEE_UP H10 TEE_UP H10 TEE_UP H10 TEE_UP H10 TEE_UP
     H10 HL TEE_LEFT SHADE;
 static const char grid_row[] =
-    SHADE "           " VL "--------- ---------- ---------- ---------- ---------- -----------" VL SHADE;
+    SHADE "           " VL GRID_DASHES VL SHADE;
 static const char grid_bottom[] =
     SHADE "           " BL H10 H10 H10 H10 H10 H10 H5 BR SHADE;
 static const screen_text grid_frame[] = {
