@@ -2,7 +2,6 @@
 // holding the program up.
 #include "platform/line_tcp.h"
 
-#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>

@@ -6,7 +6,6 @@
 #include <sys/types.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace pc {

@@ -2,7 +2,6 @@
 // memory; the presenter copies it out to the real terminal at the next input poll.
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "platform/backend.h"
