@@ -2,8 +2,6 @@
 // keyboard as BIOS interrupt 16h function 0 reports them (extended keys with character 0).
 #include "platform/key_decoder.h"
 
-#include <cstring>
-
 #include "platform/cp437.h"
 
 namespace pc {
@@ -183,15 +181,18 @@ size_t KeyDecoder::decode_one(std::vector<InputEvent>& out, bool final) {
         int x = col > 1 ? (col - 1) * 8 : 0, y = row > 1 ? (row - 1) * 8 : 0;
         out.push_back(InputEvent{InputEvent::MOUSE, 0, x, y, left_down_});
     };
+    // A sequence cut short: wait for the rest, or once the terminal is quiet take its ESC as the
+    // Esc key and decode what follows on its own.
+    auto incomplete = [&]() -> size_t {
+        if (!final) return 0;
+        key(word(0x01, 27));
+        return 1;
+    };
     const std::string& h = held_;
     uint8_t first = uint8_t(h[0]);
 
     if (first == uint8_t(ESC)) {
-        if (h.size() == 1) {
-            if (!final) return 0;
-            key(word(0x01, 27));
-            return 1;
-        }
+        if (h.size() == 1) return incomplete();
         char kind = h[1];
         if (kind != '[' && kind != 'O') {
             key(word(0x01, 27));  // Esc, then the next byte on its own
@@ -200,11 +201,7 @@ size_t KeyDecoder::decode_one(std::vector<InputEvent>& out, bool final) {
         // CSI: ESC [ params intermediates final; SS3: ESC O [digits] final.
         size_t i = 2;
         if (kind == '[' && h.size() > 2 && h[2] == 'M') {  // X10 mouse: three bytes follow
-            if (h.size() < 6) {
-                if (!final) return 0;
-                key(word(0x01, 27));
-                return 1;
-            }
+            if (h.size() < 6) return incomplete();
             int b = uint8_t(h[3]) - 32, col = uint8_t(h[4]) - 32, row = uint8_t(h[5]) - 32;
             if (!(b & 64)) {
                 if ((b & 3) == 3)
@@ -217,22 +214,13 @@ size_t KeyDecoder::decode_one(std::vector<InputEvent>& out, bool final) {
         }
         while (i < h.size() && !is_final(h[i])) ++i;
         if (kind == '[' && i == 2 && i < h.size() && h[i] == '[') {  // Linux console ESC [ [ A
-            if (h.size() < 4) {
-                if (!final) return 0;
-                key(word(0x01, 27));
-                return 1;
-            }
+            if (h.size() < 4) return incomplete();
             if (h[3] >= 'A' && h[3] <= 'E') key(function_word(h[3] - 'A' + 1, 0));
             return 4;
         }
         if (i >= h.size()) {
-            if (final || h.size() > LONGEST_SEQUENCE) {
-                // Never completed: an Esc typed before ordinary keys, or line noise.
-                if (h.size() > LONGEST_SEQUENCE) return h.size();
-                key(word(0x01, 27));
-                return 1;
-            }
-            return 0;
+            if (h.size() > LONGEST_SEQUENCE) return h.size();  // line noise
+            return incomplete();  // perhaps an Esc typed before ordinary keys
         }
         char fin = h[i];
         std::string body = h.substr(2, i - 2);
