@@ -33,8 +33,3 @@ int last_input_column()
 {
     return in_page == LAST_INPUT_PAGE ? LAST_PAGE_LAST_COLUMN : GRID_LAST_COLUMN;
 }
-
-int input_offset_shown(int d)
-{
-    return d >= 0 && d < INPUTS_PER_PAGE && in_page + d < CHANNELS ? 1 : 0;
-}

@@ -19,5 +19,3 @@ enum {
 
 // Rightmost column holding an input on the current input page.
 int last_input_column();
-// 1 when input offset d exists on the current input page (0-59, and 0-15 on the last page).
-int input_offset_shown(int d);
