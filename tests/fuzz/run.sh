@@ -18,7 +18,7 @@ cmake -S "$source" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUI
 ninja -C "$build" terminal comlib platform sim >/dev/null
 build=$(cd "$build" && pwd)
 clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-omit-frame-pointer \
-  -I"$source" -I"$source/tests" "$source/tests/fuzz/receive_parser.cpp" \
+  -I"$source" -I"$source/tests" "$source/tests/fuzz/receive_parser.cpp" "$source/tests/harness/scripted_line.cpp" \
   "$build/libterminal.a" "$build/libcomlib.a" "$build/libplatform.a" "$build/libsim.a" \
   -lncursesw -o "$build/fuzz_receive_parser"
 corpus="$build/fuzz_receive_parser.corpus"

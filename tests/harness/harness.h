@@ -29,6 +29,8 @@
 #include <utility>
 #include <vector>
 
+#include "harness/scripted_line.h"
+
 namespace harness {
 
 enum { STILL_RUNNING = -1 };
@@ -37,16 +39,6 @@ struct Cell {
     uint8_t ch;  // code page 437
     uint8_t fg;  // 0-15
     uint8_t bg;  // 0-7
-};
-
-// How the program has set up the scripted line (through the UART).
-struct LineSettings {
-    unsigned baud = 0;
-    int data_bits = 0;
-    char parity = 0;
-    int stop_bits = 0;
-    bool dtr = false;
-    bool rts = false;
 };
 
 class Session {
@@ -160,9 +152,6 @@ std::string screen_text(int col, int row, int len);
 #define EXPECT_SCREEN_TEXT(session, col, row, expected)                                  \
     EXPECT_EQ((session).text((col), (row), harness::utf8_length(expected)), (expected)) \
         << (session).screen_dump()
-
-// How often the byte occurs among the bytes (of line_out(), say).
-int count_of(const std::vector<uint8_t>& bytes, uint8_t value);
 
 // Number of characters (code points) of a UTF-8 text.
 int utf8_length(const std::string& text);

@@ -1,6 +1,8 @@
 // The serial line a test drives: everything the program sends is recorded, and the bytes a
-// script queues (each with the line-error bits it arrives with) are there to receive at once. The state lives apart from the Line object so that
-// the session can still read it after the platform has dropped the line.
+// script queues (each with the line-error bits it arrives with) are there to receive at once.
+// The state lives apart from the Line object so that the session can still read it after the
+// platform has dropped the line. Nothing here needs the rest of the harness (or gtest), so the
+// fuzz target builds it too.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -8,10 +10,19 @@
 #include <utility>
 #include <vector>
 
-#include "harness/harness.h"
 #include "platform/line.h"
 
 namespace harness {
+
+// How the program has set up the scripted line (through the UART).
+struct LineSettings {
+    unsigned baud = 0;
+    int data_bits = 0;
+    char parity = 0;
+    int stop_bits = 0;
+    bool dtr = false;
+    bool rts = false;
+};
 
 struct LineState {
     std::vector<uint8_t> sent;
@@ -34,5 +45,8 @@ public:
 private:
     std::shared_ptr<LineState> state_;
 };
+
+// How often the byte occurs among the bytes (of Session::line_out(), say).
+int count_of(const std::vector<uint8_t>& bytes, uint8_t value);
 
 }  // namespace harness
