@@ -14,6 +14,7 @@
 #include "server/server.h"
 #include "shell/toolkit.h"
 #include "test_link_line.h"
+#include "xpoint_test.h"
 
 namespace {
 
@@ -295,18 +296,14 @@ protected:
 
 using harness::screen_cell;
 using harness::screen_text;
-
-const char dashes[] = "--------- ---------- ---------- ---------- ---------- -----------";
+using xpoint_test::grid_row;
 
 TEST_F(TakeOnDisplay, RedrawsTheOutputsRowWithItsNewMark)
 {
     EXPECT_EQ(feed(*line, {0xFE, 0x02, 0x05, 0x48, 0x01, 0x48, 0xFF}), 0);
     EXPECT_EQ(outputs[37], 200);
 
-    std::string row = screen_text(14, 12, 65);
-    std::string expected = dashes;
-    expected[36 - 14] = 'X';
-    EXPECT_EQ(row, expected);
+    EXPECT_EQ(screen_text(14, 12, 65), grid_row(36));
     for (int col = 14; col < 14 + 65; ++col) {
         EXPECT_EQ(screen_cell(col, 12).fg, col == 36 ? LIGHTGREEN : LIGHTGRAY) << "column " << col;
         EXPECT_EQ(screen_cell(col, 12).bg, BLUE) << "column " << col;
@@ -326,10 +323,7 @@ TEST_F(TakeOnDisplay, XFollowsTheColumnRuleAndOnlyOnThePage)
     for (auto c : cases) {
         SCOPED_TRACE(c.input);
         feed(*line, take_frame(40, uint8_t(c.input)));
-        std::string expected = dashes;
-        if (c.column)
-            expected[c.column - 14] = 'X';
-        EXPECT_EQ(screen_text(14, 40 - 32 + 7, 65), expected);
+        EXPECT_EQ(screen_text(14, 40 - 32 + 7, 65), grid_row(c.column));
     }
 }
 
