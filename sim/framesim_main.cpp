@@ -30,8 +30,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/controller.h"
-#include "sim/modem.h"
+#include "sim/far_end.h"
 
 namespace {
 
@@ -167,32 +166,11 @@ void note(const std::string& text) {
 
 void set_nonblocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
-// The card, with or without the modem in front: what the line's far end is.
-class FarEnd {
-public:
-    explicit FarEnd(const Settings& s) : card_(s.card) {
-        card_.set_log(note);
-        if (s.modem) {
-            modem_ = std::make_unique<sim::Modem>(card_, sim::ModemOptions{s.connect_delay_ms, s.baud});
-            modem_->set_log(note);
-        }
-    }
-    void receive(uint8_t b, int64_t now) { modem_ ? modem_->receive(b, now) : card_.receive(b, now); }
-    void advance(int64_t now) { modem_ ? modem_->advance(now) : card_.advance(now); }
-    bool pending() const { return modem_ ? modem_->pending() : card_.pending(); }
-    uint8_t next_byte() { return modem_ ? modem_->next_byte() : card_.next_byte(); }
-    int ms_until_event(int64_t now) const { return modem_ ? modem_->ms_until_event(now) : card_.ms_until_event(now); }
-    // The terminal came or went: DTR up or down, and nothing already queued reaches the next one.
-    void client(bool present, int64_t now) {
-        if (modem_) modem_->set_dtr(present, now);
-        if (modem_) modem_->discard_pending();
-        else card_.discard_pending();
-    }
-
-private:
-    sim::Controller card_;
-    std::unique_ptr<sim::Modem> modem_;
-};
+// The terminal came or went: DTR up or down, and nothing already queued reaches the next one.
+void set_client_present(sim::FarEnd& far, bool present, int64_t now) {
+    far.set_dtr(present, now);
+    far.discard_pending();
+}
 
 // Where the terminal is: a pty or a TCP connection. fd() is what to read and write, -1 while no
 // one is there.
@@ -351,7 +329,7 @@ public:
     explicit PacedSender(int baud) : ms_per_byte_(10000.0 / baud) {}
 
     // Sends what is due by now. Result: false when the client's end has failed.
-    bool send_due(FarEnd& far, int fd, int64_t now) {
+    bool send_due(sim::FarEnd& far, int fd, int64_t now) {
         if (!far.pending()) return true;
         // A line idle for a while starts afresh; a wake-up that is merely late keeps the
         // schedule, so the average rate holds.
@@ -370,7 +348,7 @@ public:
     }
 
     // Milliseconds until the next byte may go, -1 when nothing waits.
-    int ms_until_due(const FarEnd& far, int64_t now) const {
+    int ms_until_due(const sim::FarEnd& far, int64_t now) const {
         if (!far.pending()) return -1;
         // Wake when the line is free: by then a burst's worth of bytes is due.
         double wait = free_at_ - double(now);
@@ -428,7 +406,9 @@ int main(int argc, char** argv) {
     }
     std::fflush(stdout);
 
-    FarEnd far(settings);
+    sim::FarEnd far(settings.modem, settings.card, sim::ModemOptions{settings.connect_delay_ms, settings.baud});
+    far.card().set_log(note);
+    if (far.modem()) far.modem()->set_log(note);
     PacedSender sender(settings.baud);
     far.advance(now_ms());  // power-up
 
@@ -440,10 +420,10 @@ int main(int argc, char** argv) {
         if (present && !sender.send_due(far, endpoint->fd(), now)) {
             note("client lost");
             endpoint->lost();
-            far.client(false, now);
+            set_client_present(far, false, now);
             present = false;
         }
-        if (!present) far.client(false, now);  // nothing goes to an empty line
+        if (!present) set_client_present(far, false, now);  // nothing goes to an empty line
 
         fds.clear();
         int timeout = min_timeout(far.ms_until_event(now), present ? sender.ms_until_due(far, now) : -1);
@@ -462,11 +442,11 @@ int main(int argc, char** argv) {
         case 1:
             note("client connected");
             sender.reset();
-            far.client(true, now);
+            set_client_present(far, true, now);
             break;
         case -1:
             note("client gone");
-            far.client(false, now);
+            set_client_present(far, false, now);
             break;
         default:
             break;
@@ -482,7 +462,7 @@ int main(int argc, char** argv) {
             // End of file on a socket; EIO on a pty master whose slave has closed.
             note("client gone");
             endpoint->lost();
-            far.client(false, now);
+            set_client_present(far, false, now);
         }
     }
     note("stopped");

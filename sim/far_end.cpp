@@ -1,0 +1,39 @@
+#include "sim/far_end.h"
+
+namespace sim {
+
+FarEnd::FarEnd(bool with_modem, ControllerOptions card, ModemOptions modem) : card_(card) {
+    if (with_modem) modem_ = std::make_unique<Modem>(card_, modem);
+}
+
+void FarEnd::receive(uint8_t byte, int64_t now_ms) {
+    if (modem_)
+        modem_->receive(byte, now_ms);
+    else
+        card_.receive(byte, now_ms);
+}
+
+void FarEnd::advance(int64_t now_ms) {
+    if (modem_)
+        modem_->advance(now_ms);
+    else
+        card_.advance(now_ms);
+}
+
+bool FarEnd::pending() const { return modem_ ? modem_->pending() : card_.pending(); }
+
+uint8_t FarEnd::next_byte() { return modem_ ? modem_->next_byte() : card_.next_byte(); }
+
+int FarEnd::ms_until_event(int64_t now_ms) const {
+    return modem_ ? modem_->ms_until_event(now_ms) : card_.ms_until_event(now_ms);
+}
+
+size_t FarEnd::discard_pending() { return modem_ ? modem_->discard_pending() : card_.discard_pending(); }
+
+void FarEnd::set_dtr(bool on, int64_t now_ms) {
+    if (modem_) modem_->set_dtr(on, now_ms);
+}
+
+bool FarEnd::carrier() const { return modem_ ? modem_->carrier() : true; }
+
+}  // namespace sim
