@@ -7,7 +7,8 @@
 //
 // A lone ESC is ambiguous: it is the Esc key only when nothing follows it soon. The decoder holds
 // it back until flush() is called, which the presenter does once the terminal has been quiet for
-// a few milliseconds. Sequences it does not know are swallowed whole, never typed as text.
+// 50 ms (room for a sequence split across packets). Sequences it does not know are swallowed
+// whole, never typed as text.
 #pragma once
 #include <cstdint>
 #include <string>
