@@ -32,11 +32,6 @@ const char TRACK_BLOCK[] = "\xDB";
 
 }  // namespace
 
-const char PROGRESS_BOX_SIDES[] = "\xBA                                   \xBA";
-const char PROGRESS_BOX_BOTTOM[] =
-    "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
-    "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC";
-
 void draw_box_rows(int x, int y, const char* top, const char* second, const char* third, const char* bottom)
 {
     const screen_text rows[] = {
@@ -50,8 +45,7 @@ void draw_box_rows(int x, int y, const char* top, const char* second, const char
 
 void draw_progress_frame(const char* top_line)
 {
-    draw_box_rows(PROGRESS_BOX_X, PROGRESS_BOX_Y, top_line, PROGRESS_BOX_SIDES, PROGRESS_BOX_SIDES,
-                  PROGRESS_BOX_BOTTOM);
+    draw_box_rows(PROGRESS_BOX_X, PROGRESS_BOX_Y, top_line, BOX_SIDES, BOX_SIDES, BOX_BOTTOM);
 }
 
 void draw_progress_box()

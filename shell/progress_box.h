@@ -7,10 +7,6 @@
 
 enum { PROGRESS_BOX_X = 40, PROGRESS_BOX_Y = 20, PROGRESS_BOX_WIDTH = 37 };
 
-// The frame rows every box of this kind shares.
-extern const char PROGRESS_BOX_SIDES[];   // "║" 35 blanks "║"
-extern const char PROGRESS_BOX_BOTTOM[];  // "╚" 35 × "═" "╝"
-
 // Draws four rows of 37 columns from (x, y) down in light grey on brown (pointer hidden
 // meanwhile).
 void draw_box_rows(int x, int y, const char* top, const char* second, const char* third, const char* bottom);

@@ -27,9 +27,6 @@ const screen_text WAIT_TEXTS[] = {
     {42, 22, WHITE, BROWN, "From System:               "},
 };
 
-const char ERROR_TOP[] =
-    "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD[                 ]\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB";
-
 const screen_text ERROR_TEXTS[] = {
     {53, 20, WHITE, BROWN, "SYSTEM ERROR"},
     {42, 21, WHITE, BROWN, "Did Not Receive Complete System"},
@@ -89,7 +86,7 @@ void retrieve_system_config()
         delay(LAST_STAGE_PAUSE_MS);
     } else {
         mouse(MOUSE_HIDE);
-        draw_progress_frame(ERROR_TOP);
+        draw_progress_frame(BOX_TITLED_TOP);
         draw_texts(ERROR_TEXTS, sizeof ERROR_TEXTS / sizeof ERROR_TEXTS[0]);
         mouse(MOUSE_SHOW);
         delay(ERROR_PAUSE_MS);

@@ -14,14 +14,8 @@
 
 namespace {
 
-// The frame shared by the file box and the message box, 37 columns wide.
-const char* const box_frame[] = {
-    "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD[                 ]\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB",
-    "\xBA                                   \xBA",
-    "\xBA                                   \xBA",
-    "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
-    "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC",
-};
+// The frame shared by the file box and the message box.
+const char* const box_frame[] = {BOX_TITLED_TOP, BOX_SIDES, BOX_SIDES, BOX_BOTTOM};
 
 // Draws the four frame lines at column x from row y with the header in the title field.
 void draw_box_frame(int x, int y, const char* header)
@@ -47,6 +41,13 @@ char* save_rectangle(int x, int y, int x1, int y1, int exit_code)
 }
 
 }  // namespace
+
+const char BOX_TITLED_TOP[] =
+    "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD[                 ]\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB";
+const char BOX_SIDES[] = "\xBA                                   \xBA";
+const char BOX_BOTTOM[] =
+    "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
+    "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC";
 
 void remember_text1(int x, int y, int x1, int y1)
 {

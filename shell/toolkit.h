@@ -29,6 +29,12 @@ int left_button_down();
 // Reads the mouse until the left button is released (the tick does not run meanwhile).
 void wait_for_release();
 
+// The double frame of the 37-column brown boxes: a top with a 17-cell title field from column
+// 10, the sides, the bottom.
+extern const char BOX_TITLED_TOP[];
+extern const char BOX_SIDES[];
+extern const char BOX_BOTTOM[];
+
 // One fixed text of a screen: where, in which colours, what.
 struct screen_text {
     int x, y;
