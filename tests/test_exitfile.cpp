@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <cstring>
@@ -14,6 +13,7 @@
 
 #include "alphas/edalphas.h"
 #include "harness/harness.h"
+#include "harness/work_dir.h"
 #include "platform/console.h"
 #include "shell/dravik7.h"
 #include "shell/exitfile.h"
@@ -100,28 +100,6 @@ std::string patterned_exit_file()
     }
     return file;
 }
-
-// Runs as an ordinary user while it lives (root writes over read-only files), in a working
-// directory that user may write in. Root stays the saved user, to come back to.
-class OrdinaryUser {
-public:
-    explicit OrdinaryUser(const std::string& dir) : dir_(dir)
-    {
-        chmod(dir_.c_str(), 0777);
-        if (geteuid() == 0)
-            dropped_ = setresuid(65534, 65534, 0) == 0;
-    }
-    ~OrdinaryUser()
-    {
-        if (dropped_ && setresuid(0, 0, 0) != 0)
-            ADD_FAILURE() << "cannot get back to root";
-        chmod(dir_.c_str(), 0700);
-    }
-
-private:
-    std::string dir_;
-    bool dropped_ = false;
-};
 
 // Keeps the file size limit low while it lives, so that writing runs out of room after the
 // file has been opened.
@@ -352,9 +330,10 @@ TEST(ExitFile, AFailedWriteKeepsTheOldFileAndSaysSo)
             std::unique_ptr<FileSizeLimit> limit;
             if (c.disk_full)
                 limit = std::make_unique<FileSizeLimit>(30000);
-            std::unique_ptr<OrdinaryUser> user;
+            // Root writes over read-only files; the ordinary user may still write in the folder.
+            std::unique_ptr<harness::OrdinaryUser> user;
             if (c.read_only)
-                user = std::make_unique<OrdinaryUser>(s.dir());
+                user = std::make_unique<harness::OrdinaryUser>(s.dir(), 0777);
             code = s.run({"/R=N"});
         }
         EXPECT_EQ(code, 0);

@@ -1,8 +1,6 @@
 // The network server exchange files: what the server finds after start-up, after a take report
 // and at exit; the take requests it leaves; and files that cannot be written.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -12,6 +10,7 @@
 
 #include "alphas/edalphas.h"
 #include "harness/harness.h"
+#include "harness/work_dir.h"
 #include "link/serial.h"
 #include "server/server.h"
 #include "shell/dravik7.h"
@@ -255,28 +254,6 @@ TEST(ServerRequests, EachCompleteRequestBecomesOneTakeAndIsDeleted)
     }
 }
 
-// A working directory where nothing can be removed, for root too (the effective user is dropped
-// to nobody meanwhile; the directory stays readable).
-class NoRemoving {
-public:
-    explicit NoRemoving(const std::string& dir) : dir_(dir)
-    {
-        chmod(dir_.c_str(), 0555);
-        if (geteuid() == 0)
-            dropped_ = seteuid(65534) == 0;
-    }
-    ~NoRemoving()
-    {
-        if (dropped_ && seteuid(0) != 0)
-            ADD_FAILURE() << "cannot get back to root";
-        chmod(dir_.c_str(), 0700);
-    }
-
-private:
-    std::string dir_;
-    bool dropped_ = false;
-};
-
 TEST(ServerRequests, ARequestThatWillNotGoIsTakenOnlyOnce)
 {
     Session s;
@@ -286,7 +263,8 @@ TEST(ServerRequests, ARequestThatWillNotGoIsTakenOnlyOnce)
         setup_ports();
         s.write_file("xpt00001.wcf", std::string("\x05\x02", 2));
         {
-            NoRemoving guard(s.dir());
+            // A working directory where nothing can be removed, for root too.
+            harness::OrdinaryUser guard(s.dir(), 0555);
             for (int pass = 0; pass < 3; pass++)
                 read_workstation_files();
         }

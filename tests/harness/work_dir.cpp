@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -34,6 +36,20 @@ WorkDir::~WorkDir()
     fs::current_path(previous_, ec);
     fs::remove_all(path_, ec);
     if (ec) ADD_FAILURE() << "cannot remove " << path_ << ": " << ec.message();
+}
+
+OrdinaryUser::OrdinaryUser(const std::filesystem::path& dir, unsigned mode) : dir_(dir)
+{
+    chmod(dir_.c_str(), mode);
+    if (geteuid() == 0)
+        dropped_ = setresuid(65534, 65534, 0) == 0;
+}
+
+OrdinaryUser::~OrdinaryUser()
+{
+    if (dropped_ && setresuid(0, 0, 0) != 0)
+        ADD_FAILURE() << "cannot get back to root";
+    chmod(dir_.c_str(), 0700);
 }
 
 std::string file_bytes(const std::filesystem::path& path)

@@ -20,6 +20,22 @@ private:
     std::filesystem::path previous_;
 };
 
+// Runs as the ordinary user nobody while it lives, with the working directory's mode set to
+// `mode` (0777: nobody may write in it; 0555: nothing in it can be removed). Root passes every
+// permission check, so a test of a file that must fail to be written or removed needs this.
+// Root (kept as the saved user) and mode 0700 come back afterwards.
+class OrdinaryUser {
+public:
+    OrdinaryUser(const std::filesystem::path& dir, unsigned mode);
+    ~OrdinaryUser();
+    OrdinaryUser(const OrdinaryUser&) = delete;
+    OrdinaryUser& operator=(const OrdinaryUser&) = delete;
+
+private:
+    std::filesystem::path dir_;
+    bool dropped_ = false;
+};
+
 // The whole contents of a file; empty when it cannot be read.
 std::string file_bytes(const std::filesystem::path& path);
 
