@@ -410,20 +410,19 @@ int main(int argc, char** argv) {
     far.card().set_log(note);
     if (far.modem()) far.modem()->set_log(note);
     PacedSender sender(settings.baud);
-    far.advance(now_ms());  // power-up
 
     std::vector<pollfd> fds;
     while (!stop_requested) {
         int64_t now = now_ms();
-        far.advance(now);
+        far.advance(now);  // the first pass is the card's power-up
         bool present = endpoint->fd() >= 0;
         if (present && !sender.send_due(far, endpoint->fd(), now)) {
             note("client lost");
             endpoint->lost();
-            set_client_present(far, false, now);
             present = false;
         }
-        if (!present) set_client_present(far, false, now);  // nothing goes to an empty line
+        // However the client went, this hangs up, and nothing goes to an empty line.
+        if (!present) set_client_present(far, false, now);
 
         fds.clear();
         int timeout = min_timeout(far.ms_until_event(now), present ? sender.ms_until_due(far, now) : -1);
@@ -446,7 +445,6 @@ int main(int argc, char** argv) {
             break;
         case -1:
             note("client gone");
-            set_client_present(far, false, now);
             break;
         default:
             break;
@@ -462,7 +460,6 @@ int main(int argc, char** argv) {
             // End of file on a socket; EIO on a pty master whose slave has closed.
             note("client gone");
             endpoint->lost();
-            set_client_present(far, false, now);
         }
     }
     note("stopped");
