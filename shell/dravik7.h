@@ -1,7 +1,7 @@
 // The terminal's process-wide state: settings, run flags, link and screen state and the system
 // image that mirrors the frame's configuration. Every module works on these in place; they are
-// defined once, in image.cpp, with their start-up defaults. Widths follow the original: int is
-// 16-bit (int16_t), long 32-bit, byte 8-bit unsigned.
+// defined once, in image.cpp, with their start-up defaults. Their widths are fixed: settings,
+// flags and counters 16-bit (int16_t), the missed-poll count 32-bit, bytes 8-bit unsigned.
 #pragma once
 #include <cstdint>
 
