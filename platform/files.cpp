@@ -54,7 +54,8 @@ struct Listing {
 };
 std::unordered_map<std::string, Listing> listings;
 
-bool same_folder_time(const Listing& l, const struct stat& st) {
+// The listing is of this very folder, unchanged since it was read.
+bool still_current(const Listing& l, const struct stat& st) {
     return l.dev == st.st_dev && l.ino == st.st_ino && l.mtime.tv_sec == st.st_mtim.tv_sec &&
            l.mtime.tv_nsec == st.st_mtim.tv_nsec;
 }
@@ -71,7 +72,7 @@ std::string match_in(const std::string& dir, const std::string& part) {
     struct stat st;
     if (stat(folder.c_str(), &st) != 0) return part;
     auto it = listings.find(folder);
-    if (it == listings.end() || !same_folder_time(it->second, st)) {
+    if (it == listings.end() || !still_current(it->second, st)) {
         if (now.tv_sec - st.st_mtim.tv_sec <= SETTLE_SECONDS) return scan(folder, part);
         DIR* d = opendir(folder.c_str());
         if (!d) return part;
