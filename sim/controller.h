@@ -43,7 +43,7 @@ struct ControllerOptions {
     uint32_t seed = 1;
 };
 
-// What the card has done so far, for tests and framesim's log.
+// What the card has done so far, for tests.
 struct ControllerCounts {
     int polls = 0, map_requests = 0, config_requests = 0;
     int takes_received = 0, takes_from_panels = 0;

@@ -2,15 +2,16 @@
 //
 // How it works. The modem starts on hook in command mode with echo on. It collects a command
 // line from "AT" (either case) to the carriage return (S3; backspace, S5, takes back a
-// character), echoing every byte while echo is on, and answers
-// "\r\nOK\r\n" (or "\r\nERROR\r\n" for a line it cannot read). It understands E0/E1 (echo),
-// Q0/Q1 (quiet: no result codes), Z (reset), S<n>=<v> and S<n>? (registers), I (a line of
-// identification), and accepts the usual letter, & and \ settings with their digits (the terminal's "ATE0F1M1Q0V1X4&N10S6=8"
+// character), echoing every byte while echo is on, and answers "\r\nOK\r\n" (or "\r\nERROR\r\n"
+// for a line it cannot read). It understands E0/E1 (echo), Q0/Q1 (quiet: no result codes),
+// Z (reset), S<n>=<v> and S<n>? (registers), I (a line of identification), and accepts the
+// usual letter, & and \ settings with their digits (the terminal's "ATE0F1M1Q0V1X4&N10S6=8"
 // among them); result codes are always in words. "ATD" with a number (T and P are dial
-// modifiers) dials: after connect_delay_ms it reports "\r\nCONNECT <speed>\r\n" and goes on line,
-// passing bytes both ways to the far end. Any byte from the terminal while dialing aborts the call
-// with "\r\nNO CARRIER\r\n", as real modems do (the terminal's dialer sends ESC to abort).
-// Dropping DTR while dialing or on line hangs up: "\r\nNO CARRIER\r\n" and back to command mode.
+// modifiers) dials: after connect_delay_ms it reports "\r\nCONNECT <speed>\r\n" and goes on
+// line, passing bytes both ways to the far end. Any byte from the terminal while dialing aborts
+// the call with "\r\nNO CARRIER\r\n", as real modems do (the terminal's dialer sends ESC to
+// abort). Dropping DTR while dialing or on line hangs up: "\r\nNO CARRIER\r\n" and back to
+// command mode.
 // In command mode the far end's bytes go nowhere.
 //
 // The modem drives its far end: advance() advances the Controller too, so a caller that owns a
@@ -59,7 +60,6 @@ public:
     // Inspection.
     State state() const { return state_; }
     const std::string& number() const { return number_; }  // last number dialed
-    bool echo() const { return echo_; }
 
     // Called with one line of text for each change of state (framesim --verbose).
     void set_log(std::function<void(const std::string&)> log) { log_ = std::move(log); }

@@ -85,7 +85,6 @@ public:
     ReadResult take(uint8_t byte);
     const Frame& frame() const { return frame_; }
     uint8_t last_single() const { return last_single_; }
-    bool in_frame() const { return open_; }
 private:
     void reset();
     std::vector<uint8_t> singles_;
