@@ -18,10 +18,7 @@ namespace {
 int parse(Session& s, std::vector<std::string> args)
 {
     args.insert(args.begin(), "dravik7");
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = harness::argv_of(args);
     return s.run_function([&] { handle_cmdlarg(int(args.size()), argv.data()); });
 }
 

@@ -153,6 +153,9 @@ std::string screen_text(int col, int row, int len);
     EXPECT_EQ((session).text((col), (row), harness::utf8_length(expected)), (expected)) \
         << (session).screen_dump()
 
+// A main-style argument vector over the words (which must outlive it), ending in a null pointer.
+std::vector<char*> argv_of(std::vector<std::string>& words);
+
 // Number of characters (code points) of a UTF-8 text.
 int utf8_length(const std::string& text);
 // The UTF-8 text of a code page 437 byte (0 shows as a space), and the code page 437 bytes of a

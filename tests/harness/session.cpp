@@ -325,11 +325,17 @@ int Session::run(const std::vector<std::string>& args)
 {
     std::vector<std::string> words{"dravik7"};
     words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv = argv_of(words);
+    power_on();
+    return run_guarded([&] { return dravik7_main(int(words.size()), argv.data()); });
+}
+
+std::vector<char*> argv_of(std::vector<std::string>& words)
+{
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
-    power_on();
-    return run_guarded([&] { return dravik7_main(int(words.size()), argv.data()); });
+    return argv;
 }
 
 int Session::run_function(const std::function<void()>& fn)
