@@ -3,7 +3,6 @@
 #include "xpoint/grid.h"
 
 #include "shell/dravik7.h"
-#include "xpoint/xpoint.h"
 
 // Offsets at which a new group starts; each one pushes the rest a column to the right.
 static const int group_starts[] = {9, 19, 29, 39, 49};

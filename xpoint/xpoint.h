@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "xpoint/grid.h"
+
 void crosspoint_map();
 void xpoint_screen();
 void put_crosspoints();
@@ -10,7 +12,3 @@ void show_mouse_position(int* last_x, int* last_y);
 void do_mouse_xpoint(int* run, int* sel_input, int* sel_output, int* cur_col, int* cur_row);
 void send_take(int output, int input);
 void write_take_tally(uint8_t input, uint8_t output);
-// Column of input offset d (0-59) on the grid, and the offset under a column (-1 on a separator
-// or outside the grid).
-int xpoint_column(int d);
-int xpoint_offset(int column);
