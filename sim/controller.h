@@ -103,7 +103,7 @@ private:
     bool started_ = false;
     bool quiet_ = false;
     int64_t start_ms_ = 0;
-    int64_t next_panel_take_ms_ = 0;
+    double next_panel_take_ms_ = 0;  // fractional, so that the rate holds
 };
 
 }  // namespace sim

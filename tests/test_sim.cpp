@@ -364,6 +364,18 @@ TEST(Controller, OtherPanelsTakeAtTheGivenRate) {
     EXPECT_NE(run(3), run(4));
 }
 
+TEST(Controller, RatesThatAreNotWholeMillisecondsHoldOverTime) {
+    for (double rate : {3.0, 300.0, 700.0}) {
+        SCOPED_TRACE(rate);
+        sim::ControllerOptions options;
+        options.takes_per_second = rate;
+        sim::Controller card(options);
+        for (int64_t now = 0; now <= 10000; now += 10) card.advance(now);
+        card.advance(10001);
+        EXPECT_EQ(card.counts().takes_from_panels, static_cast<int>(rate * 10));
+    }
+}
+
 TEST(Controller, GoesQuietAfterTheGivenTime) {
     sim::ControllerOptions options;
     options.quiet_after_ms = 5000;
