@@ -1,11 +1,13 @@
-// A fresh temporary working directory holding the installation's data files; the process works
-// in it while the object lives and returns to where it was afterwards.
+// The files of a test: a fresh working directory holding the installation's data files, a guard
+// that takes root's rights away over it, and a whole-file reader.
 #pragma once
 #include <filesystem>
 #include <string>
 
 namespace harness {
 
+// The process works in the directory while the object lives and returns to where it was
+// afterwards.
 class WorkDir {
 public:
     WorkDir();
