@@ -5,9 +5,9 @@
 // First, before the Google Benchmark runs, the real presenter draws the display on a
 // pseudo-terminal that a reader thread drains like a terminal emulator would: the figures printed
 // are the latency from queuing the report's 7 bytes on the line to the reader holding the "X"
-// (UART model, receive ring, parser, take handler, cells, presenter, pty), median and worst of
-// many, and the bytes per take report and per page change. The benchmarks then time the headless
-// part alone (line to cells, and a full grid redraw).
+// (UART model, receive ring, parser, take handler, cells, presenter, pty), median, 99th
+// percentile and worst of many, and the bytes per take report and per page change. The
+// benchmarks then time the headless part alone (line to cells, and a full grid redraw).
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <pty.h>
@@ -18,7 +18,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -28,6 +27,7 @@
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "comlib/com.h"
+#include "harness/scripted_line.h"
 #include "link/serial.h"
 #include "platform/hardware.h"
 #include "platform/line.h"
@@ -42,37 +42,16 @@ namespace {
 using bench_clock = std::chrono::steady_clock;
 
 // The controller's side of COM2: what it has sent that the UART has not taken yet.
-std::shared_ptr<std::deque<uint8_t>> line = std::make_shared<std::deque<uint8_t>>();
-
-class BenchLine : public pc::Line {
-public:
-    explicit BenchLine(std::shared_ptr<std::deque<uint8_t>> queue) : queue_(std::move(queue)) {}
-    void set_format(unsigned, int, char, int) override {}
-    void set_modem_control(bool, bool) override {}
-    uint8_t modem_status() override { return pc::LINE_CTS | pc::LINE_DSR | pc::LINE_DCD; }
-    bool send(uint8_t) override { return true; }
-    bool receive(uint8_t* byte, uint8_t* errors) override
-    {
-        if (queue_->empty()) return false;
-        *byte = queue_->front();
-        *errors = 0;
-        queue_->pop_front();
-        return true;
-    }
-    int next_event_ms() override { return queue_->empty() ? -1 : 0; }
-
-private:
-    std::shared_ptr<std::deque<uint8_t>> queue_;
-};
+std::shared_ptr<harness::LineState> line = std::make_shared<harness::LineState>();
 
 // The bytes arrive; the receive pump runs as a polling loop would until all are handled.
 void feed(const std::vector<uint8_t>& bytes)
 {
-    line->insert(line->end(), bytes.begin(), bytes.end());
+    for (uint8_t byte : bytes) line->to_receive.emplace_back(byte, 0);
     do {
         pc::hardware_poll();
         check_rcvd_data();
-    } while (!line->empty() || check_port_hw(port) > 0);
+    } while (!line->to_receive.empty() || check_port_hw(port) > 0);
 }
 
 // The crosspoint display up on COM2, as the main menu leaves it.
@@ -82,8 +61,8 @@ void open_display()
     pc::reset_console();
     pc::reset_hardware();
     for (int com = 1; com <= 4; ++com) pc::attach_line(com, nullptr);
-    line->clear();
-    pc::attach_line(2, std::make_unique<BenchLine>(line));
+    *line = harness::LineState{};
+    pc::attach_line(2, std::make_unique<harness::ScriptedLine>(line));
     setup_ports();
     setmouse_TEXT();
     for (int o = 0; o < CHANNELS; o++) outputs[o] = uint8_t(o * 37 % CHANNELS);  // marks all over
