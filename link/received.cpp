@@ -5,11 +5,8 @@
 
 #include "link/serial.h"
 #include "link/wire.h"
-#include "platform/console.h"
 #include "server/server.h"
 #include "shell/dravik7.h"
-#include "shell/toolkit.h"
-#include "xpoint/grid.h"
 #include "xpoint/xpoint.h"
 
 namespace {
@@ -24,31 +21,6 @@ uint8_t stored_pair(int pair)
     return pair_value(stored(2 * pair), stored(2 * pair + 1));
 }
 
-// The crosspoint display shows the output's row: erase its old mark and put the new one.
-void show_take(uint8_t input, uint8_t output)
-{
-    if (screen_active != SCREEN_XPOINT_MAP || output < out_page || output > out_page + OUTPUTS_PER_PAGE - 1)
-        return;
-    int row = output - out_page + GRID_FIRST_ROW;
-    int x = wherex(), y = wherey();
-    mouse(MOUSE_HIDE);
-    textbackground(BLUE);
-    textcolor(LIGHTGRAY);
-    gotoxy(GRID_FIRST_COLUMN, row);
-    cputs(GRID_DASHES);
-    gotoxy(x, y);
-    mouse(MOUSE_SHOW);
-    if (input < in_page || input > in_page + INPUTS_PER_PAGE - 1)
-        return;
-    mouse(MOUSE_HIDE);
-    textbackground(BLUE);
-    textcolor(LIGHTGREEN);
-    gotoxy(xpoint_column(input - in_page), row);
-    cputs("X");
-    mouse(MOUSE_SHOW);
-    gotoxy(x, y);
-}
-
 }  // namespace
 
 void received_take_command()
@@ -61,7 +33,7 @@ void received_take_command()
     write_server_take(output);
     if (tally_active == 1)
         write_take_tally(input, output);
-    show_take(input, output);
+    show_reported_take(input, output);
 }
 
 void received_xmap()

@@ -14,9 +14,6 @@ enum {
     LAST_PAGE_LAST_COLUMN = 30
 };
 
-// An empty grid row between its frame lines, from GRID_FIRST_COLUMN: dashes split into the groups.
-#define GRID_DASHES "--------- ---------- ---------- ---------- ---------- -----------"
-
 // Column of input offset d (0-59) on the grid, and the offset under a column (-1 on a separator
 // or outside the grid).
 int xpoint_column(int d);

@@ -1,6 +1,6 @@
 // The crosspoint display's picture: the shaded frame, the title, the function bar and the grid of
 // 60 inputs by 16 outputs with its rulers, group numbers, output names and the "X" of every
-// routed crosspoint on the page.
+// routed crosspoint on the page; and the row a reported take redraws.
 #include <cstring>
 
 #include "platform/console.h"
@@ -58,6 +58,8 @@ static const char header_dividers[] =
 static const char header_bottom[] =
     TEE_RIGHT HL HL HL HL HL HL HL HL HL TEE_UP H10 TEE_UP H10 TEE_UP H10 TEE_UP H10 TEE_UP
     H10 HL TEE_LEFT SHADE;
+// An empty grid row between its frame lines, from GRID_FIRST_COLUMN: dashes split into the groups.
+#define GRID_DASHES "--------- ---------- ---------- ---------- ---------- -----------"
 static const char grid_row[] =
     SHADE "           " VL GRID_DASHES VL SHADE;
 static const char grid_bottom[] =
@@ -185,4 +187,28 @@ void xpoint_screen()
     draw_texts(function_bar, sizeof function_bar / sizeof function_bar[0]);
     gotoxy(GRID_FIRST_COLUMN, GRID_FIRST_ROW);
     mouse(MOUSE_SHOW);
+}
+
+void show_reported_take(uint8_t input, uint8_t output)
+{
+    if (screen_active != SCREEN_XPOINT_MAP || output < out_page || output > out_page + OUTPUTS_PER_PAGE - 1)
+        return;
+    int row = output - out_page + GRID_FIRST_ROW;
+    int x = wherex(), y = wherey();
+    mouse(MOUSE_HIDE);
+    textbackground(BLUE);
+    textcolor(LIGHTGRAY);
+    gotoxy(GRID_FIRST_COLUMN, row);
+    cputs(GRID_DASHES);
+    gotoxy(x, y);
+    mouse(MOUSE_SHOW);
+    if (input < in_page || input > in_page + INPUTS_PER_PAGE - 1)
+        return;
+    mouse(MOUSE_HIDE);
+    textbackground(BLUE);
+    textcolor(LIGHTGREEN);
+    gotoxy(xpoint_column(input - in_page), row);
+    cputs("X");
+    mouse(MOUSE_SHOW);
+    gotoxy(x, y);
 }
