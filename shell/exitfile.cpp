@@ -183,8 +183,6 @@ void quit()
     if (exit_save == 0)
         pc_exit(0);
     if (!replace_exit_file()) {
-        textbackground(BLACK);
-        textcolor(LIGHTGRAY);
         show_error_box(write_error_lines);
         pc_exit(0);
     }
