@@ -184,6 +184,8 @@ public:
     virtual int check(const std::vector<pollfd>& fds) = 0;
     // The client's end failed or closed.
     virtual void lost() = 0;
+    // Writes to the client. Precondition: fd() >= 0. Result: as write(2).
+    virtual ssize_t put(const std::vector<uint8_t>& bytes) = 0;
 };
 
 class PtyEndpoint : public Endpoint {
@@ -221,6 +223,8 @@ public:
         open_ = false;
         tidy_slave();
     }
+
+    ssize_t put(const std::vector<uint8_t>& bytes) override { return write(master_, bytes.data(), bytes.size()); }
 
 private:
     bool hung_up() const {
@@ -315,6 +319,10 @@ public:
         client_ = -1;
     }
 
+    ssize_t put(const std::vector<uint8_t>& bytes) override {
+        return send(client_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    }
+
 private:
     int listener_ = -1;
     int client_ = -1;
@@ -329,7 +337,7 @@ public:
     explicit PacedSender(int baud) : ms_per_byte_(10000.0 / baud) {}
 
     // Sends what is due by now. Result: false when the client's end has failed.
-    bool send_due(sim::FarEnd& far, int fd, int64_t now) {
+    bool send_due(sim::FarEnd& far, Endpoint& to, int64_t now) {
         if (!far.pending()) return true;
         // A line idle for a while starts afresh; a wake-up that is merely late keeps the
         // schedule, so the average rate holds.
@@ -340,7 +348,7 @@ public:
             free_at_ += ms_per_byte_;
         }
         if (burst.empty()) return true;
-        ssize_t n = send_bytes(fd, burst);
+        ssize_t n = to.put(burst);
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
         if (n < static_cast<ssize_t>(burst.size()))
             note(std::to_string(burst.size() - (n < 0 ? 0 : n)) + " bytes lost: the terminal is not reading");
@@ -358,12 +366,6 @@ public:
     void reset() { free_at_ = 0; }
 
 private:
-    static ssize_t send_bytes(int fd, const std::vector<uint8_t>& bytes) {
-        ssize_t n = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (n < 0 && errno == ENOTSOCK) n = write(fd, bytes.data(), bytes.size());
-        return n;
-    }
-
     static constexpr double BURST_MS = 5;
     double ms_per_byte_;
     double free_at_ = 0;
@@ -416,7 +418,7 @@ int main(int argc, char** argv) {
         int64_t now = now_ms();
         far.advance(now);  // the first pass is the card's power-up
         bool present = endpoint->fd() >= 0;
-        if (present && !sender.send_due(far, endpoint->fd(), now)) {
+        if (present && !sender.send_due(far, *endpoint, now)) {
             note("client lost");
             endpoint->lost();
             present = false;
