@@ -3,6 +3,7 @@
 #include "alphas/edalphas.h"
 
 #include <cstring>
+#include <utility>
 
 #include "platform/files.h"
 #include "platform/keyboard.h"
@@ -67,13 +68,6 @@ void swap_label(char* slot, char* carried)
     memcpy(slot, held, ALPHA_SLOT);
 }
 
-void swap_index(uint8_t& entry, uint8_t& carried)
-{
-    uint8_t held = carried;
-    carried = entry;
-    entry = held;
-}
-
 // Selection sort carrying the running maximum; the exact steps fix the order of equal labels.
 void sort_alphas(char (*alphas)[ALPHA_SLOT], char (*sorted)[ALPHA_SLOT], uint8_t* table)
 {
@@ -90,11 +84,11 @@ void sort_alphas(char (*alphas)[ALPHA_SLOT], char (*sorted)[ALPHA_SLOT], uint8_t
         for (int e = pass == 0 ? 0 : 1; e < alphas_to_check; ++e) {
             if (compare_alphas(sorted[e], temp_alpha) > 0) {
                 swap_label(sorted[e], temp_alpha);
-                swap_index(table[e], temp_sort);
+                std::swap(table[e], temp_sort);
             }
         }
         int n = --alphas_to_check;
-        swap_index(table[n], temp_sort);
+        std::swap(table[n], temp_sort);
         swap_label(sorted[n], temp_alpha);
     }
     table[0] = temp_sort;
