@@ -3,12 +3,12 @@
 
 #include "platform/files.h"
 
-FILE* open_exchange_file(const char* name, const char* mode)
+FILE* open_exchange_file(const char* name, const char* mode, int access)
 {
     FILE* file = pc_fsopen(name, mode, SH_DENYNONE);
     if (file == nullptr)
         return nullptr;
-    if (pc_access(name, PC_READ_WRITE) != 0) {
+    if (pc_access(name, access) != 0) {
         fclose(file);
         return nullptr;
     }
@@ -18,7 +18,7 @@ FILE* open_exchange_file(const char* name, const char* mode)
 int write_exchange_file(const char* name, const char* mode, int (*write_content)(FILE*, int), int arg)
 {
     for (int attempt = 0; attempt < SERVER_WRITE_ATTEMPTS; attempt++) {
-        FILE* file = open_exchange_file(name, mode);
+        FILE* file = open_exchange_file(name, mode, PC_READ_WRITE);
         if (file == nullptr)
             continue;
         int written = write_content(file, arg);

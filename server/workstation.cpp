@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/files.h"
+#include "server/exchange_file.h"
 #include "server/server.h"
 #include "shell/dravik7.h"
 #include "xpoint/xpoint.h"
@@ -22,17 +23,13 @@ int stuck_input = -1, stuck_output = -1;
 // may still be writing it).
 int read_request(int* input, int* output)
 {
-    FILE* file = pc_fsopen(REQUEST_FILE, "rb", SH_DENYNONE);
+    FILE* file = open_exchange_file(REQUEST_FILE, "rb", PC_READ);
     if (file == nullptr)
         return 0;
-    int complete = 0;
-    if (pc_access(REQUEST_FILE, PC_READ) == 0) {
-        *input = fgetc(file);
-        *output = *input == EOF ? EOF : fgetc(file);
-        complete = *output != EOF;
-    }
+    *input = fgetc(file);
+    *output = *input == EOF ? EOF : fgetc(file);
     fclose(file);
-    return complete;
+    return *output != EOF;
 }
 
 int delete_request()
