@@ -17,15 +17,11 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes drain(sim::Controller& card) {
+// Everything the card or the modem has for the terminal.
+template <class FarEnd>
+Bytes drain(FarEnd& far_end) {
     Bytes out;
-    while (card.pending()) out.push_back(card.next_byte());
-    return out;
-}
-
-Bytes drain(sim::Modem& modem) {
-    Bytes out;
-    while (modem.pending()) out.push_back(modem.next_byte());
+    while (far_end.pending()) out.push_back(far_end.next_byte());
     return out;
 }
 
