@@ -5,7 +5,7 @@
 // sends draw their own rows at a place of their choosing and fill a progress track of blocks.
 #pragma once
 
-enum { PROGRESS_BOX_X = 40, PROGRESS_BOX_Y = 20, PROGRESS_BOX_WIDTH = 37 };
+enum { PROGRESS_BOX_X = 40, PROGRESS_BOX_Y = 20 };
 
 // Draws four rows of 37 columns from (x, y) down in light grey on brown (pointer hidden
 // meanwhile).
