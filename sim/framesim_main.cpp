@@ -57,10 +57,10 @@ const char* const usage_text =
 struct Settings {
     int tcp_port = -1;
     bool modem = false;
-    int connect_delay_ms = 1500;
     int baud = 19200;
     bool verbose = false;
     sim::ControllerOptions card;
+    sim::ModemOptions dialer;  // its CONNECT speed is the baud rate
 };
 
 [[noreturn]] void bad_usage(const std::string& why) {
@@ -121,7 +121,7 @@ Settings parse(int argc, char** argv) {
             flag();
             s.modem = true;
         } else if (arg == "--connect-delay") {
-            s.connect_delay_ms = static_cast<int>(whole_value(arg, value(), 0, 600000));
+            s.dialer.connect_delay_ms = static_cast<int>(whole_value(arg, value(), 0, 600000));
         } else if (arg == "--baud") {
             s.baud = static_cast<int>(whole_value(arg, value(), 50, 4000000));
         } else if (arg == "--takes-per-second") {
@@ -141,6 +141,7 @@ Settings parse(int argc, char** argv) {
             bad_usage("unknown option " + arg);
         }
     }
+    s.dialer.speed = s.baud;
     return s;
 }
 
@@ -408,7 +409,7 @@ int main(int argc, char** argv) {
     }
     std::fflush(stdout);
 
-    sim::FarEnd far(settings.modem, settings.card, sim::ModemOptions{settings.connect_delay_ms, settings.baud});
+    sim::FarEnd far(settings.modem, settings.card, settings.dialer);
     far.card().set_log(note);
     if (far.modem()) far.modem()->set_log(note);
     PacedSender sender(settings.baud);
