@@ -191,7 +191,6 @@ void Controller::send(std::vector<uint8_t> message) {
         size_t step = alpha ? 1 : 2;
         size_t candidates = (check - first) / step + 1;
         size_t at = first + (random_() % candidates) * step;
-        if (at > check) at = check;
         message[at] ^= static_cast<uint8_t>(1 + random_() % 127);
         ++counts_.corrupted;
         log("corrupted message " + hex(message[0]) + " at byte " + std::to_string(at));
