@@ -1,7 +1,7 @@
 // How long the largest message the terminal sends (the 16,387-byte button download) takes to
 // leave through a line: to a pty or a TCP peer whose far side a thread drains, and to the
-// in-process frame, which also reads and applies the download. At 19200 baud the line itself would need 8.5 s;
-// sending must be paced by the line's own buffer, never by the program.
+// in-process frame, which also reads and applies the download. At 19200 baud the line itself
+// would need 8.5 s; sending must be paced by the line's own buffer, never by the program.
 #include <benchmark/benchmark.h>
 #include <arpa/inet.h>
 #include <fcntl.h>
