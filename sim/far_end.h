@@ -1,6 +1,6 @@
 // The frame as the far end of one serial line: the controller card alone, or the card behind
-// the Hayes modem. Whoever owns a line (framesim, the platform's `sim` lines) talks to this one
-// object and need not ask which of the two it has.
+// the Hayes modem. The owner of the line talks to this one object and need not ask which of the
+// two it has.
 //
 // How it works. Bytes from the terminal go to the modem when there is one, else straight to the
 // card; bytes for the terminal come from the same place. DTR and DCD are the modem's; the card
