@@ -211,8 +211,9 @@ public:
         else if (timeout_ms < 0 || timeout_ms > 50) timeout_ms = 50;
     }
 
-    int check(const std::vector<pollfd>&) override {
-        bool now_open = !hung_up();
+    int check(const std::vector<pollfd>& fds) override {
+        // While open, the wait just made reports a hang-up; otherwise ask the master now.
+        bool now_open = open_ ? !(fds[0].revents & POLLHUP) : !hung_up();
         if (now_open == open_) return 0;
         open_ = now_open;
         if (!open_) tidy_slave();
