@@ -17,8 +17,7 @@ int64_t frame_ns(unsigned baud, int data_bits, char parity, int stop_bits) {
 }  // namespace
 
 SimLine::SimLine(Clock clock, bool with_modem, sim::ControllerOptions card, sim::ModemOptions modem)
-    : clock_(std::move(clock)), controller_(card), character_ns_(frame_ns(19200, 8, 'N', 1)) {
-    if (with_modem) modem_ = std::make_unique<sim::Modem>(controller_, modem);
+    : clock_(std::move(clock)), far_(with_modem, card, modem), character_ns_(frame_ns(19200, 8, 'N', 1)) {
     origin_ms_ = seen_ms_ = clock_();
 }
 
@@ -32,36 +31,20 @@ void SimLine::set_format(unsigned baud, int data_bits, char parity, int stop_bit
 }
 
 void SimLine::set_modem_control(bool dtr, bool) {
-    if (!modem_) return;
+    if (!far_.modem()) return;
     int64_t now = clock_();
     catch_up(now);
-    modem_->set_dtr(dtr, now);
+    far_.set_dtr(dtr, now);
     start_flight(now);
 }
 
 uint8_t SimLine::modem_status() {
-    if (!modem_) return LINE_CTS | LINE_DSR | LINE_DCD;
-    return uint8_t(LINE_CTS | LINE_DSR | (modem_->carrier() ? LINE_DCD : 0));
-}
-
-bool SimLine::model_pending() const { return modem_ ? modem_->pending() : controller_.pending(); }
-
-uint8_t SimLine::model_next_byte() { return modem_ ? modem_->next_byte() : controller_.next_byte(); }
-
-int SimLine::model_until_event(int64_t now_ms) const {
-    return modem_ ? modem_->ms_until_event(now_ms) : controller_.ms_until_event(now_ms);
-}
-
-void SimLine::model_advance(int64_t now_ms) {
-    if (modem_)
-        modem_->advance(now_ms);
-    else
-        controller_.advance(now_ms);
+    return uint8_t(LINE_CTS | LINE_DSR | (far_.carrier() ? LINE_DCD : 0));
 }
 
 // Puts the model's next byte on the line at at_ms if the line is idle.
 void SimLine::start_flight(int64_t at_ms) {
-    if (in_flight_ || !model_pending()) return;
+    if (in_flight_ || !far_.pending()) return;
     in_flight_ = true;
     due_ns_ = std::max(line_free_ns_, now_ns(at_ms)) + character_ns_;
 }
@@ -75,24 +58,21 @@ void SimLine::catch_up(int64_t now_ms) {
         if (in_flight_) due_ns_ = character_ns_;
     }
     for (int steps = 0; steps < 100000 && seen_ms_ < now_ms; ++steps) {
-        int wait = model_until_event(seen_ms_);
+        int wait = far_.ms_until_event(seen_ms_);
         if (wait < 0 || seen_ms_ + wait > now_ms) break;
         seen_ms_ += std::max(wait, 1);
-        model_advance(seen_ms_);
+        far_.advance(seen_ms_);
         start_flight(seen_ms_);
     }
     seen_ms_ = std::max(seen_ms_, now_ms);
-    model_advance(now_ms);
+    far_.advance(now_ms);
     start_flight(now_ms);
 }
 
 bool SimLine::send(uint8_t byte) {
     int64_t now = clock_();
     catch_up(now);
-    if (modem_)
-        modem_->receive(byte, now);
-    else
-        controller_.receive(byte, now);
+    far_.receive(byte, now);
     start_flight(now);
     return true;
 }
@@ -103,10 +83,10 @@ bool SimLine::receive(uint8_t* byte, uint8_t* errors) {
     if (!in_flight_ || now_ns(now) < due_ns_) return false;
     in_flight_ = false;
     line_free_ns_ = due_ns_;
-    if (!model_pending()) return false;  // the model took it back (a hang-up)
-    *byte = model_next_byte();
+    if (!far_.pending()) return false;  // the model took it back (a hang-up)
+    *byte = far_.next_byte();
     *errors = 0;
-    if (model_pending()) {  // the next one follows straight on
+    if (far_.pending()) {  // the next one follows straight on
         in_flight_ = true;
         due_ns_ = line_free_ns_ + character_ns_;
     }
@@ -116,7 +96,7 @@ bool SimLine::receive(uint8_t* byte, uint8_t* errors) {
 int SimLine::next_event_ms() {
     int64_t now = clock_();
     catch_up(now);
-    int wait = model_until_event(now);
+    int wait = far_.ms_until_event(now);
     if (in_flight_) {
         int64_t left_ns = due_ns_ - now_ns(now);
         // At least 1 ms: a byte that is due but not taken (the UART is full) must not make the

@@ -14,11 +14,9 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <memory>
 
 #include "platform/line.h"
-#include "sim/controller.h"
-#include "sim/modem.h"
+#include "sim/far_end.h"
 
 namespace pc {
 
@@ -38,23 +36,18 @@ public:
     bool receive(uint8_t* byte, uint8_t* errors) override;
     int next_event_ms() override;
 
-    sim::Controller& controller() { return controller_; }
-    sim::Modem* modem() { return modem_.get(); }
+    sim::Controller& controller() { return far_.card(); }
+    sim::Modem* modem() { return far_.modem(); }
     // Nanoseconds one character takes on the line as set.
     int64_t character_ns() const { return character_ns_; }
 
 private:
-    bool model_pending() const;
-    uint8_t model_next_byte();
-    int model_until_event(int64_t now_ms) const;
-    void model_advance(int64_t now_ms);
     void start_flight(int64_t at_ms);
     void catch_up(int64_t now_ms);
     int64_t now_ns(int64_t now_ms) const;
 
     Clock clock_;
-    sim::Controller controller_;
-    std::unique_ptr<sim::Modem> modem_;
+    sim::FarEnd far_;
     int64_t character_ns_;
     int64_t origin_ms_ = 0;      // times below count from here
     int64_t seen_ms_ = 0;        // the model has been advanced to here
