@@ -11,21 +11,19 @@ quiet_after=15
 start_sim_pty --quiet-after "$quiet_after"
 
 row25() { screen_row 25; }
-# Columns of row 25 (the field is plain ASCII, so characters are columns).
-field() { row25 | cut -c"$1"-"$2"; }
 
 start_terminal "DRAVIK7_COM2='$pty' '$build/dravik7' /R=N /Q=N"
 
 # The card answers: YES in the CONNECTED field, columns 75 to 77.
-wait_for 10 eval '[ "$(field 75 77)" = YES ]' || fail "CONNECTED never showed YES"
+wait_for 10 connected_is YES || fail "CONNECTED never showed YES"
 row25 | grep -qF "CONNECTED (YES)" || fail "the field is not inside its label"
 
 # The clock is a local-time text at columns 3 to 26 and moves on; the field stays YES.
 clock_pattern='^(Mon|Tue|Wed|Thu|Fri|Sat|Sun) [A-Z][a-z]{2} [ 1-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}$'
-first=$(field 3 26)
+first=$(status_columns 3 26)
 echo "$first" | grep -Eq "$clock_pattern" || fail "no clock text at columns 3 to 26: '$first'"
-wait_for 3 eval '[ "$(field 3 26)" != "$first" ]' || fail "the clock stood still at '$first'"
-[ "$(field 75 77)" = YES ] || fail "CONNECTED flickered while the card answered"
+wait_for 3 eval '[ "$(status_columns 3 26)" != "$first" ]' || fail "the clock stood still at '$first'"
+connected_is YES || fail "CONNECTED flickered while the card answered"
 
 # The crosspoint map has its key legend on row 25; the tick leaves it alone.
 send_keys 4
@@ -37,9 +35,9 @@ send_keys Escape
 wait_for 5 shows "MAIN SYSTEM CONTROL MENU" || fail "Esc did not bring the main menu back"
 
 # The card goes quiet: NO (red, after blanking the field) within a few seconds of it.
-wait_for $(( quiet_after + 8 )) eval '[ "$(field 75 77)" = "NO " ]' || fail "CONNECTED never turned NO"
+wait_for $(( quiet_after + 8 )) connected_is "NO " || fail "CONNECTED never turned NO"
 sleep 2
-[ "$(field 75 77)" = "NO " ] || fail "CONNECTED came back without the card answering"
+connected_is "NO " || fail "CONNECTED came back without the card answering"
 
 send_keys 8
 wait_for 5 shows "exit status 0" || fail "the program did not end with status 0"

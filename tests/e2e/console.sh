@@ -12,7 +12,6 @@ need_programs dravik7
 client_socket="e2e-console-$$-client"
 on_exit() { tmux -L "$client_socket" kill-server 2>/dev/null; }
 
-menu_up() { shows "MAIN SYSTEM CONTROL MENU"; }
 # Whether row $1 has the text $2 on the blue of the highlight (xterm 256-colour palette).
 highlighted() { screen_row "$1" -e | grep -qF -- $'48;5;19m'"$2"; }
 # Starts the program; after it ends the pane reports its status and the terminal's modes.

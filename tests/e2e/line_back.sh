@@ -8,8 +8,6 @@
 source "$(dirname "$0")/lib/e2e.sh" "$@" || exit 1
 need_programs dravik7 framesim
 
-field() { screen_row 25 | cut -c75-77; }
-connected() { [ "$(field)" = "$1" ]; }
 run_terminal() {
   start_terminal "DRAVIK7_COM2='$1' '$build/dravik7' /R=N /Q=N 2>'$work/stderr'"
 }
@@ -23,12 +21,12 @@ start_sim --tcp 0
 address=$sim_line
 case "$address" in 127.0.0.1:*) ;; *) fail "framesim --tcp printed '$address'" ;; esac
 run_terminal "tcp:$address"
-wait_for 10 connected YES || fail "tcp: CONNECTED never showed YES"
+wait_for 10 connected_is YES || fail "tcp: CONNECTED never showed YES"
 stop_sim
-wait_for 6 connected "NO " || fail "tcp: CONNECTED stayed YES with the server gone"
+wait_for 6 connected_is "NO " || fail "tcp: CONNECTED stayed YES with the server gone"
 shows "MAIN SYSTEM CONTROL MENU" || fail "tcp: the menu went away"
 start_sim --tcp "${address#127.0.0.1:}"
-wait_for 10 connected YES || fail "tcp: CONNECTED did not come back"
+wait_for 10 connected_is YES || fail "tcp: CONNECTED did not come back"
 send_keys 4
 wait_for 5 shows "DYNAMIC CROSSPOINT DISPLAY" || fail "tcp: the map did not open"
 send_keys Escape
@@ -39,12 +37,12 @@ stop_sim
 # pty: the far side closes; a new pty with the same path brings the line back.
 start_sim_pty
 run_terminal "$pty"
-wait_for 10 connected YES || fail "pty: CONNECTED never showed YES"
+wait_for 10 connected_is YES || fail "pty: CONNECTED never showed YES"
 stop_sim
-wait_for 6 connected "NO " || fail "pty: CONNECTED stayed YES with the far side closed"
+wait_for 6 connected_is "NO " || fail "pty: CONNECTED stayed YES with the far side closed"
 start_sim
 if [ "$sim_line" = "$pty" ]; then
-  wait_for 10 connected YES || fail "pty: CONNECTED did not come back on $pty"
+  wait_for 10 connected_is YES || fail "pty: CONNECTED did not come back on $pty"
 else
   echo "note: the new pty is $sim_line, not $pty; skipped the pty comeback"
 fi

@@ -15,7 +15,6 @@ start() {
   [ $# -gt 0 ] && args=$(printf "'%s' " "$@")
   start_terminal "DRAVIK7_COM2=sim '$build/dravik7' $args"
 }
-menu_up() { shows "MAIN SYSTEM CONTROL MENU"; }
 
 # First start: no exit file yet.
 start

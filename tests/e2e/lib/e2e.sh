@@ -47,6 +47,12 @@ screen_row() { screen "${@:2}" | sed -n "${1}p"; }
 # Whether the pane shows the text $1 anywhere.
 shows() { screen | grep -qF -- "$1"; }
 send_keys() { tmux -L "$socket" send-keys -t e2e "$@"; }
+# Whether the main menu is up.
+menu_up() { shows "MAIN SYSTEM CONTROL MENU"; }
+# Columns $1 to $2 of the status line (plain ASCII there, so characters are columns).
+status_columns() { screen_row 25 | cut -c"$1"-"$2"; }
+# Whether the CONNECTED field (columns 75 to 77) reads $1: "YES" or "NO ".
+connected_is() { [ "$(status_columns 75 77)" = "$1" ]; }
 # Any other tmux command, on the terminal's server.
 tmux_e2e() { tmux -L "$socket" "$@"; }
 
