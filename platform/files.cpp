@@ -1,136 +1,71 @@
-// DOS file names on Linux: "\" and "/" both separate folders, a drive prefix is dropped, and each
-// part of the path that does not exist as typed is matched case-insensitively in its folder.
-#include <dirent.h>
-#include <strings.h>
+// The DOS file calls on Linux, over the case-insensitive names of platform/file_names.h. Only
+// regular files are data files: a folder, FIFO or device under a data file's name is refused
+// without being waited on.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <ctime>
+#include <cstring>
 #include <string>
-#include <unordered_map>
-#include <utility>
 
+#include "platform/file_names.h"
 #include "platform/files.h"
 #include "platform/printer.h"
 
 namespace {
 
-bool exists(const std::string& path) {
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0;
-}
-
-std::string folded(std::string name) {
-    for (char& c : name) c = char(tolower(uint8_t(c)));
-    return name;
-}
-
-// The entry of folder dir whose name matches part in any case; part itself when none does.
-std::string scan(const std::string& folder, const std::string& part) {
-    DIR* d = opendir(folder.c_str());
-    if (!d) return part;
-    std::string found = part;
-    while (dirent* e = readdir(d)) {
-        if (strcasecmp(e->d_name, part.c_str()) == 0) {
-            found = e->d_name;
-            break;
-        }
+// open(2) flags for an fopen mode; -1 for a mode fopen would refuse.
+int open_flags(const char* mode) {
+    if (mode == nullptr) return -1;
+    const bool update = strchr(mode, '+') != nullptr;
+    switch (mode[0]) {
+        case 'r': return update ? O_RDWR : O_RDONLY;
+        case 'w': return (update ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+        case 'a': return (update ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+        default: return -1;
     }
-    closedir(d);
-    return found;
 }
 
-// A folder's entries by folded name (the first of any that differ only in case), kept while the
-// folder's modification time holds, so that looking again and again for a file that is not there
-// does not read the whole folder each time.
-struct Listing {
-    dev_t dev;
-    ino_t ino;
-    timespec mtime;
-    std::unordered_map<std::string, std::string> names;
-};
-std::unordered_map<std::string, Listing> listings;
-
-// The listing is of this very folder, unchanged since it was read.
-bool still_current(const Listing& l, const struct stat& st) {
-    return l.dev == st.st_dev && l.ino == st.st_ino && l.mtime.tv_sec == st.st_mtim.tv_sec &&
-           l.mtime.tv_nsec == st.st_mtim.tv_nsec;
-}
-
-// File times step coarsely (a kernel tick; two seconds on FAT), so a change made just after a
-// read may leave the folder's time as it was: only a folder unchanged for a while is kept.
-constexpr long SETTLE_SECONDS = 3;
-
-// As scan, from the folder's kept listing where there is one.
-std::string match_in(const std::string& dir, const std::string& part) {
-    const std::string folder = dir.empty() ? "." : dir;
-    timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);  // before the stat: a later change gets a later time
-    struct stat st;
-    if (stat(folder.c_str(), &st) != 0) return part;
-    auto it = listings.find(folder);
-    if (it == listings.end() || !still_current(it->second, st)) {
-        if (now.tv_sec - st.st_mtim.tv_sec <= SETTLE_SECONDS) return scan(folder, part);
-        DIR* d = opendir(folder.c_str());
-        if (!d) return part;
-        Listing fresh{st.st_dev, st.st_ino, st.st_mtim, {}};
-        while (dirent* e = readdir(d)) fresh.names.emplace(folded(e->d_name), e->d_name);
-        closedir(d);
-        if (listings.size() >= 32) listings.clear();
-        it = listings.insert_or_assign(folder, std::move(fresh)).first;
-    }
-    auto name = it->second.names.find(folded(part));
-    return name == it->second.names.end() ? part : name->second;
-}
-
-// The Linux path for a DOS name: the existing file in whatever case, else the name as given.
-std::string resolve(const char* name) {
-    std::string text(name ? name : "");
-    if (text.size() >= 2 && text[1] == ':' && isalpha(uint8_t(text[0]))) text.erase(0, 2);
-    for (char& c : text)
-        if (c == '\\') c = '/';
-    std::string path;
-    size_t start = 0;
-    if (!text.empty() && text[0] == '/') {
-        path = "/";
-        start = 1;
-    }
-    while (start <= text.size()) {
-        size_t slash = text.find('/', start);
-        if (slash == std::string::npos) slash = text.size();
-        std::string part = text.substr(start, slash - start);
-        start = slash + 1;
-        if (part.empty()) continue;
-        std::string candidate = path + part;
-        if (part != "." && part != ".." && !exists(candidate)) candidate = path + match_in(path, part);
-        path = candidate;
-        if (slash < text.size()) path += '/';
-    }
-    return path;
-}
+// Sets errno for a name that is there but is no regular file.
+void refuse_kind(mode_t kind) { errno = S_ISDIR(kind) ? EISDIR : EINVAL; }
 
 }  // namespace
 
 FILE* pc_fopen(const char* name, const char* mode) {
     if (pc::is_printer_name(name)) return pc::open_printer();
-    std::string path = resolve(name);
-    if (path.empty()) return nullptr;
-    // Linux lets a folder be opened for reading; DOS never did, and every reader expects bytes.
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        errno = EISDIR;
+    const int flags = open_flags(mode);
+    std::string path = pc::dos_path(name);
+    if (path.empty() || flags < 0) {
+        errno = path.empty() ? ENOENT : EINVAL;
         return nullptr;
     }
-    return fopen(path.c_str(), mode);
+    // Opening a FIFO waits for its other end and opening a device may act on it, so a name that
+    // is plainly not a regular file is refused first; the check on the open descriptor covers a
+    // swap in between. Never waiting in open keeps the program's loops and signals running.
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        refuse_kind(st.st_mode);
+        return nullptr;
+    }
+    int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FILE* file = fdopen(fd, mode);
+    if (file == nullptr) close(fd);
+    return file;
 }
 
 FILE* pc_fsopen(const char* name, const char* mode, int) { return pc_fopen(name, mode); }
 
 int pc_access(const char* name, int mode) {
-    std::string path = resolve(name);
+    std::string path = pc::dos_path(name);
     if (path.empty()) return -1;
     int how = F_OK;
     if (mode & PC_WRITE) how |= W_OK;
@@ -139,13 +74,13 @@ int pc_access(const char* name, int mode) {
 }
 
 int pc_remove(const char* name) {
-    std::string path = resolve(name);
+    std::string path = pc::dos_path(name);
     if (path.empty()) return -1;
     return unlink(path.c_str()) == 0 ? 0 : -1;
 }
 
 int pc_rename(const char* from, const char* to) {
-    std::string source = resolve(from), target = resolve(to);
+    std::string source = pc::dos_path(from), target = pc::dos_path(to);
     if (source.empty() || target.empty()) return -1;
     return rename(source.c_str(), target.c_str()) == 0 ? 0 : -1;
 }

@@ -16,8 +16,6 @@
 namespace {
 
 const char* const exit_file = "SYSCLOSE.INF";
-// Written first and renamed over the exit file, so a failed write never leaves it truncated.
-const char* const exit_file_temp = "SYSCLOSE.TMP";
 
 const char* const box_top =
     "         \xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
@@ -113,26 +111,6 @@ bool write_block(FILE* file, const void* data, size_t size)
     return fwrite(data, 1, size, file) == size;
 }
 
-// Writes the image to the temporary file and renames it over the exit file. Result true when
-// the new exit file is in place; on failure the old one is left as it was.
-bool replace_exit_file()
-{
-    // The rename would replace a file that may not be written: a read-only exit file is kept,
-    // as truncating it in place would have failed.
-    if (pc_access(exit_file, PC_EXISTS) == 0 && pc_access(exit_file, PC_WRITE) != 0)
-        return false;
-    FILE* file = pc_fopen(exit_file_temp, "wb");
-    if (file == nullptr)
-        return false;
-    bool ok = write_system_image(file) == 1;
-    ok = fflush(file) == 0 && ok;
-    ok = fclose(file) == 0 && ok;
-    if (ok && pc_rename(exit_file_temp, exit_file) == 0)
-        return true;
-    pc_remove(exit_file_temp);
-    return false;
-}
-
 }  // namespace
 
 void read_system_image(FILE* file)
@@ -182,7 +160,8 @@ void quit()
     clrscr();
     if (exit_save == 0)
         pc_exit(0);
-    if (!replace_exit_file()) {
+    // Saved whole or not at all: a failed save keeps the last exit file as it was.
+    if (pc_replace_file(exit_file, write_system_image) != PC_REPLACED) {
         show_error_box(write_error_lines);
         pc_exit(0);
     }

@@ -302,21 +302,18 @@ TEST(ExitFile, AFailedWriteKeepsTheOldFileAndSaysSo)
 {
     struct Case {
         const char* what;
-        bool temp_is_directory;   // the file cannot even be created
+        bool read_only_file;      // the old file may not be overwritten
+        bool read_only_folder;    // nothing new can be made beside it
         bool disk_full;           // writing stops part way
-        bool read_only;           // the old file may not be overwritten
-    } cases[] = {{"cannot create", true, false, false},
-                 {"runs out of room", false, true, false},
-                 {"old file read-only", false, false, true}};
+    } cases[] = {{"nothing can be opened", true, true, false},
+                 {"runs out of room", false, false, true},
+                 {"old file read-only", true, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Session s;
         std::string old = patterned_exit_file();
         s.write_file(exit_file, old);
-        if (c.temp_is_directory)
-            std::filesystem::create_directory(s.dir() + "/SYSCLOSE.TMP");
-        if (c.read_only)
-            chmod((s.dir() + "/" + exit_file).c_str(), 0444);
+        chmod((s.dir() + "/" + exit_file).c_str(), c.read_only_file ? 0444 : 0666);
         bool box_seen = false;
         s.until_text("MAIN SYSTEM CONTROL MENU")
             .key('8')
@@ -330,19 +327,52 @@ TEST(ExitFile, AFailedWriteKeepsTheOldFileAndSaysSo)
             std::unique_ptr<FileSizeLimit> limit;
             if (c.disk_full)
                 limit = std::make_unique<FileSizeLimit>(30000);
-            // Root writes over read-only files; the ordinary user may still write in the folder.
-            std::unique_ptr<harness::OrdinaryUser> user;
-            if (c.read_only)
-                user = std::make_unique<harness::OrdinaryUser>(s.dir(), 0777);
+            // Root writes over read-only files and in read-only folders.
+            harness::OrdinaryUser user(s.dir(), c.read_only_folder ? 0555 : 0777);
             code = s.run({"/R=N"});
         }
         EXPECT_EQ(code, 0);
         EXPECT_TRUE(box_seen);
         EXPECT_TRUE(s.read_file(exit_file) == old) << "the old exit file was changed";
-        if (c.disk_full || c.read_only) {
-            EXPECT_FALSE(s.file_exists("SYSCLOSE.TMP"));
-        }
+        // No temporary file is left behind.
+        for (const auto& entry : std::filesystem::directory_iterator(s.dir()))
+            EXPECT_EQ(entry.path().filename().string().find("SYSCLOSE.INF."), std::string::npos)
+                << entry.path();
     }
+}
+
+TEST(ExitFile, AReadOnlyFolderStillTakesTheExitFileInPlace)
+{
+    Session s;
+    s.write_file(exit_file, "old contents");
+    chmod((s.dir() + "/" + exit_file).c_str(), 0666);
+    s.until_text("MAIN SYSTEM CONTROL MENU")
+        .check([](Session&) { memcpy(input_alphas[2], "IN PLACE", 8); })
+        .key('8');
+    int code;
+    {
+        harness::OrdinaryUser user(s.dir(), 0555);
+        code = s.run({"/R=N"});
+    }
+    EXPECT_EQ(code, 0);
+    std::string file = s.read_file(exit_file);
+    ASSERT_EQ(file.size(), size_t(SYSTEM_FILE_SIZE)) << s.screen_dump();
+    EXPECT_EQ(file.substr(2 * 8, 8), "IN PLACE");
+}
+
+TEST(ExitFile, APlantedLinkIsNeverWrittenThrough)
+{
+    // Someone who may write in the folder plants links where a temporary file might be made.
+    Session s;
+    s.write_file("precious", "not yours");
+    for (const char* name : {"SYSCLOSE.TMP", "sysclose.tmp", "SYSCLOSE.INF.tmp"})
+        std::filesystem::create_symlink(s.dir() + "/precious", s.dir() + "/" + name);
+    s.until_text("MAIN SYSTEM CONTROL MENU").key('8');
+    EXPECT_EQ(s.run({"/R=N"}), 0);
+    EXPECT_EQ(s.read_file("precious"), "not yours");
+    EXPECT_FALSE(std::filesystem::is_symlink(s.dir() + "/" + exit_file));
+    EXPECT_EQ(s.read_file(exit_file).size(), size_t(SYSTEM_FILE_SIZE));
+    EXPECT_TRUE(std::filesystem::is_symlink(s.dir() + "/SYSCLOSE.TMP"));
 }
 
 TEST(ExitFile, TerminateAndHangUpSaveTheConfigurationAsQuitDoes)

@@ -1,0 +1,13 @@
+// The platform's own view of DOS file names (not for the terminal's code): the Linux path that a
+// name as the program gives it stands for.
+#pragma once
+#include <string>
+
+namespace pc {
+
+// The Linux path for a DOS name: drive prefix dropped, "\" as "/", and every part of the path
+// that does not exist as typed matched case-insensitively in its folder. An existing file is
+// found in whatever case; a new one keeps the name as given. Empty for an empty name.
+std::string dos_path(const char* name);
+
+}  // namespace pc
