@@ -23,11 +23,38 @@ std::string label_text(const Label& label) {
 
 }  // namespace
 
+Controller::Port::Port() : reader({MAP_REQUEST, CONFIG_REQUEST, POLL, POLL_REPLY}) {}
+
 Controller::Controller(ControllerOptions options)
-    : options_(options),
-      config_(starting_config()),
-      reader_({MAP_REQUEST, CONFIG_REQUEST, POLL, POLL_REPLY}),
-      random_(options.seed) {}
+    : options_(options), config_(starting_config()), ports_(1), random_(options.seed) {}
+
+int Controller::open_port() {
+    for (size_t i = 0; i < ports_.size(); ++i)
+        if (!ports_[i].open) {
+            ports_[i] = Port();
+            return static_cast<int>(i);
+        }
+    ports_.emplace_back();
+    return static_cast<int>(ports_.size() - 1);
+}
+
+void Controller::close_port(int port) {
+    if (Port* p = port_at(port)) {
+        p->open = false;
+        p->out.clear();
+    }
+}
+
+bool Controller::port_open(int port) const { return port_at(port) != nullptr; }
+
+Controller::Port* Controller::port_at(int port) {
+    if (port < 0 || port >= static_cast<int>(ports_.size()) || !ports_[port].open) return nullptr;
+    return &ports_[port];
+}
+
+const Controller::Port* Controller::port_at(int port) const {
+    return const_cast<Controller*>(this)->port_at(port);
+}
 
 void Controller::start_clock(int64_t now_ms) {
     if (started_) return;
@@ -45,6 +72,8 @@ void Controller::check_quiet(int64_t now_ms) {
 }
 
 void Controller::advance(int64_t now_ms) {
+    now_ms_ = now_ms;
+    for (size_t port = 0; port < ports_.size(); ++port) say_crowded_out(static_cast<int>(port));
     start_clock(now_ms);
     check_quiet(now_ms);
     if (quiet_ || options_.takes_per_second <= 0) return;
@@ -73,10 +102,12 @@ int Controller::ms_until_event(int64_t now_ms) const {
     return wait >= INT_MAX ? INT_MAX : static_cast<int>(wait);
 }
 
-void Controller::receive(uint8_t byte, int64_t now_ms) {
+void Controller::receive(uint8_t byte, int64_t now_ms, int port) {
+    Port* p = port_at(port);
+    if (!p) return;
     advance(now_ms);
     if (quiet_) return;
-    switch (reader_.take(byte)) {
+    switch (p->reader.take(byte)) {
     case ReadResult::more:
         break;
     case ReadResult::rejected:
@@ -84,27 +115,27 @@ void Controller::receive(uint8_t byte, int64_t now_ms) {
         log("rejected byte " + hex(byte));
         break;
     case ReadResult::frame:
-        handle_frame(reader_.frame());
+        handle_frame(p->reader.frame());
         break;
     case ReadResult::single:
-        switch (reader_.last_single()) {
+        switch (p->reader.last_single()) {
         case POLL:
             ++counts_.polls;
             log("poll");
-            send({POLL_REPLY});
+            send(port, {POLL_REPLY});
             break;
         case MAP_REQUEST:
             ++counts_.map_requests;
             log("map request");
-            send_map();
+            send_map(port);
             break;
         case CONFIG_REQUEST:
             ++counts_.config_requests;
             log("configuration request");
-            send_map();
-            send_button_tables();
-            send_alphas(INPUT_ALPHAS);
-            send_alphas(OUTPUT_ALPHAS);
+            send_map(port);
+            send_button_tables(port);
+            send_alphas(port, INPUT_ALPHAS);
+            send_alphas(port, OUTPUT_ALPHAS);
             break;
         default:
             ++counts_.ignored;
@@ -147,28 +178,29 @@ void Controller::make_take(uint8_t output, uint8_t input, bool from_panel) {
     if (from_panel) ++counts_.takes_from_panels;
     log(std::string(from_panel ? "panel take" : "take") + ": input " + std::to_string(input + 1) +
         " to output " + std::to_string(output + 1));
-    send(take_message(output, input));
+    for (size_t port = 0; port < ports_.size(); ++port)
+        if (ports_[port].open) send(static_cast<int>(port), take_message(output, input));
 }
 
-void Controller::send_map() {
+void Controller::send_map(int port) {
     FrameWriter frame(MAP_MESSAGE);
     for (uint8_t input : config_.routes) frame.pair(input);
-    send(frame.finish());
+    send(port, frame.finish());
 }
 
-void Controller::send_button_tables() {
+void Controller::send_button_tables(int port) {
     FrameWriter frame(BUTTONS);
     for (uint8_t t : config_.output_templates) frame.pair(t);
     for (uint8_t input : config_.button_tables) frame.pair(input);
-    send(frame.finish());
+    send(port, frame.finish());
 }
 
-void Controller::send_alphas(uint8_t control) {
+void Controller::send_alphas(int port, uint8_t control) {
     const auto& labels = control == INPUT_ALPHAS ? config_.input_labels : config_.output_labels;
     FrameWriter frame(control);
     for (const Label& label : labels)
         for (uint8_t ch : label) frame.character(ch);
-    send(frame.finish());
+    send(port, frame.finish());
 }
 
 bool Controller::chance(double rate) {
@@ -176,7 +208,7 @@ bool Controller::chance(double rate) {
     return random_() / 4294967296.0 < rate;
 }
 
-void Controller::send(std::vector<uint8_t> message) {
+void Controller::send(int port, std::vector<uint8_t> message) {
     if (chance(options_.drop_rate)) {
         ++counts_.dropped;
         log("dropped message " + hex(message[0]));
@@ -196,19 +228,35 @@ void Controller::send(std::vector<uint8_t> message) {
         log("corrupted message " + hex(message[0]) + " at byte " + std::to_string(at));
     }
     ++counts_.sent;
-    out_.insert(out_.end(), message.begin(), message.end());
+    Outbox& out = ports_[port].out;
+    if (int crowded = out.push(std::move(message))) {
+        counts_.crowded_out += crowded;
+        ports_[port].crowded += crowded;
+        say_crowded_out(port);
+    }
 }
 
-uint8_t Controller::next_byte() {
-    uint8_t byte = out_.front();
-    out_.pop_front();
-    return byte;
+// A flood of requests would say this hundreds of times a second; once a second is enough.
+void Controller::say_crowded_out(int port) {
+    Port& p = ports_[port];
+    if (p.crowded == 0 || now_ms_ - p.crowded_said_ms < 1000) return;
+    log("port " + std::to_string(port) + ": backlog full, " + std::to_string(p.crowded) +
+        " old answers dropped (" + std::to_string(p.out.take_dropped()) +
+        " bytes): the terminal asks for more than it takes in");
+    p.crowded = 0;
+    p.crowded_said_ms = now_ms_;
 }
 
-size_t Controller::discard_pending() {
-    size_t n = out_.size();
-    out_.clear();
-    return n;
+bool Controller::pending(int port) const {
+    const Port* p = port_at(port);
+    return p && !p->out.empty();
+}
+
+uint8_t Controller::next_byte(int port) { return ports_[port].out.pop(); }
+
+size_t Controller::discard_pending(int port) {
+    Port* p = port_at(port);
+    return p ? p->out.clear() : 0;
 }
 
 std::string Controller::input_label(int input) const { return label_text(config_.input_labels[input & 0xFF]); }

@@ -9,6 +9,11 @@
 // labels; a button download replaces its panel buttons and regroups its templates (card_config.h).
 // Bad frames are dropped without a word, as the terminal does.
 //
+// The card has serial ports, one per terminal (a real frame's controller has several panel
+// ports). Port 0 is open from the start, so a card with one terminal needs nothing more; each
+// port has its own reader and its own queue (outbox.h: bounded, the oldest answers go first).
+// Answers go to the port that asked; a take, whoever made it, is reported on every open port.
+//
 // Time is the caller's: every call passes now_ms from one clock (the harness's fake clock, or
 // framesim's steady clock). The first time seen is the card's power-up. advance() lets time act:
 // activity from other panels (random takes, reported like any other) and going quiet.
@@ -24,13 +29,13 @@
 // `sim` line puts it straight behind a UART.
 #pragma once
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "sim/card_config.h"
+#include "sim/outbox.h"
 #include "sim/wire.h"
 
 namespace sim {
@@ -51,24 +56,33 @@ struct ControllerCounts {
     int rejected = 0;            // bytes or frames dropped by the card's reader
     int ignored = 0;             // well-formed frames of a kind or length the card does not take
     int sent = 0, dropped = 0, corrupted = 0;  // outgoing messages
+    int crowded_out = 0;         // queued answers dropped to keep a port's backlog bounded
 };
 
 class Controller {
 public:
     explicit Controller(ControllerOptions options = {});
 
-    // A byte from the terminal, at now_ms. Any answer is queued at once.
-    void receive(uint8_t byte, int64_t now_ms);
+    // Opens another port. Result: its number, the lowest one not open.
+    int open_port();
+    // Closes a port: what was queued for it goes, and it hears nothing more. Port numbers that
+    // are not open are ignored.
+    void close_port(int port);
+    bool port_open(int port) const;
+
+    // A byte from the terminal on `port`, at now_ms. Any answer is queued at once. Bytes on a
+    // port that is not open are ignored.
+    void receive(uint8_t byte, int64_t now_ms, int port = 0);
     // Time passes: makes the panel takes that are due, notices going quiet.
     void advance(int64_t now_ms);
-    // True while bytes wait to go to the terminal.
-    bool pending() const { return !out_.empty(); }
-    // Takes the next byte for the terminal. Precondition: pending().
-    uint8_t next_byte();
+    // True while bytes wait to go to the terminal on `port`.
+    bool pending(int port = 0) const;
+    // Takes the next byte for the terminal on `port`. Precondition: pending(port).
+    uint8_t next_byte(int port = 0);
     // Milliseconds from now_ms until advance() has something to do: -1 nothing planned, 0 due now.
     int ms_until_event(int64_t now_ms) const;
-    // Drops every byte waiting for the terminal (a line with no one listening). Result: how many.
-    size_t discard_pending();
+    // Drops every byte waiting for `port` (a line with no one listening). Result: how many.
+    size_t discard_pending(int port = 0);
 
     // Inspection.
     uint8_t route(int output) const { return config_.routes[output & 0xFF]; }
@@ -86,17 +100,27 @@ private:
     void check_quiet(int64_t now_ms);
     void handle_frame(const Frame& frame);
     void make_take(uint8_t output, uint8_t input, bool from_panel);
-    void send(std::vector<uint8_t> message);
-    void send_map();
-    void send_button_tables();
-    void send_alphas(uint8_t control);
+    void send(int port, std::vector<uint8_t> message);
+    void send_map(int port);
+    void send_button_tables(int port);
+    void send_alphas(int port, uint8_t control);
+    void say_crowded_out(int port);
     bool chance(double rate);
     void log(const std::string& text) const;
 
     ControllerOptions options_;
     CardConfig config_;
-    FrameReader reader_;
-    std::deque<uint8_t> out_;
+    struct Port {
+        Port();
+        bool open = true;
+        FrameReader reader;
+        Outbox out;
+        int crowded = 0;  // answers dropped for room and not yet told
+        int64_t crowded_said_ms = INT64_MIN / 2;
+    };
+    Port* port_at(int port);
+    const Port* port_at(int port) const;
+    std::vector<Port> ports_;
     ControllerCounts counts_;
     std::mt19937 random_;
     std::function<void(const std::string&)> log_;
@@ -104,6 +128,7 @@ private:
     bool quiet_ = false;
     int64_t start_ms_ = 0;
     double next_panel_take_ms_ = 0;  // fractional, so that the rate holds
+    int64_t now_ms_ = 0;             // the latest time seen
 };
 
 }  // namespace sim

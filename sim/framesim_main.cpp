@@ -4,7 +4,9 @@
 // With no arguments it makes a new pseudo-terminal, prints the slave's path as the first line of
 // standard output and serves the controller card on it until SIGTERM or SIGINT. With --tcp PORT it
 // serves 127.0.0.1:PORT instead (one client at a time) and prints "127.0.0.1:PORT" first; PORT 0
-// picks a free port. Output is paced to the line rate, as a real frame's would be.
+// picks a free port. Output is paced to the line rate, as a real frame's would be. What a
+// client does not take waits for it; past a bound the card drops the oldest answers it queued
+// (--verbose says so), so a client that asks without reading cannot grow framesim without end.
 //
 // A terminal that quits closes the pty; framesim notices (the master reports a hang-up while no
 // slave is open), throws away what was on its way, and serves the next opener. A dropped
@@ -331,46 +333,58 @@ private:
     int port_ = 0;
 };
 
-// Sends what the far end has for the terminal, no faster than the line would carry it. Bytes
-// are written in small bursts; a client that does not take them loses them, as a receiver that
-// does not read its UART would.
+// Sends what the far end has for the terminal, no faster than the line would carry it, in small
+// bursts. A client that does not take a burst holds up its own line only: the rest of the burst
+// waits here, and what the far end queues meanwhile waits there, where the oldest answers are
+// dropped past a bound.
 class PacedSender {
 public:
     explicit PacedSender(int baud) : ms_per_byte_(10000.0 / baud) {}
 
     // Sends what is due by now. Result: false when the client's end has failed.
     bool send_due(sim::FarEnd& far, Endpoint& to, int64_t now) {
-        if (!far.pending()) return true;
-        // A line idle for a while starts afresh; a wake-up that is merely late keeps the
-        // schedule, so the average rate holds.
-        if (free_at_ < now - 2 * BURST_MS) free_at_ = double(now);
-        std::vector<uint8_t> burst;
-        while (far.pending() && free_at_ <= now + BURST_MS) {
-            burst.push_back(far.next_byte());
-            free_at_ += ms_per_byte_;
+        if (unsent_.empty()) {
+            if (!far.pending()) return true;
+            // A line idle for a while starts afresh; a wake-up that is merely late keeps the
+            // schedule, so the average rate holds.
+            if (free_at_ < now - 2 * BURST_MS) free_at_ = double(now);
+            while (far.pending() && free_at_ <= now + BURST_MS) {
+                unsent_.push_back(far.next_byte());
+                free_at_ += ms_per_byte_;
+            }
+            if (unsent_.empty()) return true;
         }
-        if (burst.empty()) return true;
-        ssize_t n = to.put(burst);
+        ssize_t n = to.put(unsent_);
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
-        if (n < static_cast<ssize_t>(burst.size()))
-            note(std::to_string(burst.size() - (n < 0 ? 0 : n)) + " bytes lost: the terminal is not reading");
+        unsent_.erase(unsent_.begin(), unsent_.begin() + (n < 0 ? 0 : n));
+        bool held = !unsent_.empty();
+        if (held != held_) note(held ? "the terminal is not reading: its answers wait" : "the terminal reads again");
+        held_ = held;
         return true;
     }
 
     // Milliseconds until the next byte may go, -1 when nothing waits.
     int ms_until_due(const sim::FarEnd& far, int64_t now) const {
+        if (held_) return HELD_RETRY_MS;
         if (!far.pending()) return -1;
         // Wake when the line is free: by then a burst's worth of bytes is due.
         double wait = free_at_ - double(now);
         return wait <= 0 ? 0 : static_cast<int>(std::ceil(wait));
     }
 
-    void reset() { free_at_ = 0; }
+    void reset() {
+        free_at_ = 0;
+        unsent_.clear();
+        held_ = false;
+    }
 
 private:
     static constexpr double BURST_MS = 5;
+    static constexpr int HELD_RETRY_MS = 10;
     double ms_per_byte_;
     double free_at_ = 0;
+    std::vector<uint8_t> unsent_;  // due, but the client has not taken it yet
+    bool held_ = false;
 };
 
 int min_timeout(int a, int b) {
@@ -398,17 +412,22 @@ int main(int argc, char** argv) {
     sigdelset(&during_wait, SIGTERM);
     sigdelset(&during_wait, SIGINT);
 
+    // Where to connect is the first line of output: with nowhere to print it no one could use
+    // framesim. A closed standard output would also hand its number to the pty or socket.
+    if (fcntl(STDOUT_FILENO, F_GETFD) < 0) fail("cannot print where to connect (standard output is closed)");
     std::unique_ptr<Endpoint> endpoint;
+    std::string where;
     if (settings.tcp_port >= 0) {
         auto tcp = std::make_unique<TcpEndpoint>(settings.tcp_port);
-        std::printf("127.0.0.1:%d\n", tcp->port());
+        where = "127.0.0.1:" + std::to_string(tcp->port());
         endpoint = std::move(tcp);
     } else {
         auto pty = std::make_unique<PtyEndpoint>();
-        std::printf("%s\n", pty->slave_name().c_str());
+        where = pty->slave_name();
         endpoint = std::move(pty);
     }
-    std::fflush(stdout);
+    if (std::printf("%s\n", where.c_str()) < 0 || std::fflush(stdout) != 0)
+        fail("cannot print where to connect (" + where + ")");
 
     sim::FarEnd far(settings.modem, settings.card, settings.dialer);
     far.card().set_log(note);

@@ -59,7 +59,7 @@ void Modem::receive(uint8_t byte, int64_t now_ms) {
 }
 
 void Modem::command_byte(uint8_t byte, int64_t now_ms) {
-    if (echo_) out_.push_back(byte);
+    if (echo_) put(std::string(1, static_cast<char>(byte)));
     char c = static_cast<char>(byte);
     switch (collect_) {
     case Collect::idle:
@@ -125,7 +125,7 @@ void Modem::execute(const std::string& line, int64_t now_ms) {
                 result("ERROR");
                 return;
             }
-            if (!quiet_) out_.insert(out_.end(), answer.begin(), answer.end());
+            if (!quiet_) put(answer);
             number_ = number;
             state_ = State::dialing;
             connect_at_ms_ = now_ms + options_.connect_delay_ms;
@@ -181,14 +181,20 @@ void Modem::execute(const std::string& line, int64_t now_ms) {
             return;
         }
     }
-    if (!quiet_) out_.insert(out_.end(), answer.begin(), answer.end());
+    if (!quiet_) put(answer);
     result("OK");
 }
 
 void Modem::result(const std::string& text) {
     if (quiet_) return;
-    std::string line = "\r\n" + text + "\r\n";
-    out_.insert(out_.end(), line.begin(), line.end());
+    put("\r\n" + text + "\r\n");
+}
+
+// A terminal that streams bytes at the modem and never reads its echo must not grow the queue
+// without end: past the card's bound the oldest text goes.
+void Modem::put(const std::string& text) {
+    out_.insert(out_.end(), text.begin(), text.end());
+    if (out_.size() > OUTBOX_LIMIT) out_.erase(out_.begin(), out_.begin() + (out_.size() - OUTBOX_LIMIT));
 }
 
 void Modem::advance(int64_t now_ms) {

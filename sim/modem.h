@@ -68,6 +68,7 @@ private:
     void command_byte(uint8_t byte, int64_t now_ms);
     void execute(const std::string& line, int64_t now_ms);
     void result(const std::string& text);
+    void put(const std::string& text);
     void hang_up(const char* why);
     void reset();
     void log(const std::string& text) const;

@@ -27,17 +27,26 @@ using Bytes = std::vector<uint8_t>;
 const std::string framesim_path = std::string(DRAVIK7_BINARY_DIR) + "/framesim";
 constexpr int GUARD_MS = 10000;
 
+// How a framesim's standard output is set up: a pipe the test reads, closed, or a file.
+struct StandardOutput {
+    enum { pipe, closed, file } kind = pipe;
+    const char* path = nullptr;
+};
+
 // A running framesim with its standard output and error on pipes.
 class Framesim {
 public:
-    explicit Framesim(std::vector<std::string> args) {
+    explicit Framesim(std::vector<std::string> args, StandardOutput output = {}) {
         args.insert(args.begin(), framesim_path);
         int out[2], err[2];
         EXPECT_EQ(pipe(out), 0);
         EXPECT_EQ(pipe(err), 0);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        if (output.kind == StandardOutput::pipe) posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        if (output.kind == StandardOutput::closed) posix_spawn_file_actions_addclose(&actions, 1);
+        if (output.kind == StandardOutput::file)
+            posix_spawn_file_actions_addopen(&actions, 1, output.path, O_WRONLY, 0);
         posix_spawn_file_actions_adddup2(&actions, err[1], 2);
         posix_spawn_file_actions_addclose(&actions, out[0]);
         posix_spawn_file_actions_addclose(&actions, err[0]);
@@ -74,6 +83,17 @@ public:
         ssize_t n;
         while (wait_readable(out_) && (n = read(out_, buf, sizeof buf)) > 0) text.append(buf, n);
         return text;
+    }
+    // Standard error up to and including the first line holding `text`, or all of it when the
+    // guard runs out first.
+    std::string error_until(const std::string& text) {
+        std::string said;
+        char c;
+        while (wait_readable(err_) && read(err_, &c, 1) == 1) {
+            said.push_back(c);
+            if (c == '\n' && said.find(text) != std::string::npos) break;
+        }
+        return said;
     }
     // Exit status after a signal (or none); -1 when it did not end normally.
     int stop(int signal_number) {
@@ -220,6 +240,28 @@ TEST_F(FramesimProgram, ModemDialsThenPassesTheLine) {
     ASSERT_GE(s, 0);
     put(s, "AT\r");
     EXPECT_EQ(get_text(s, "\r\nOK\r\n"), "\r\nOK\r\n");
+    close(s);
+    EXPECT_EQ(sim.stop(SIGTERM), 0);
+}
+
+TEST_F(FramesimProgram, FailsWhenItCannotSayWhereToConnect) {
+    for (StandardOutput output : {StandardOutput{StandardOutput::closed}, StandardOutput{StandardOutput::file, "/dev/full"}}) {
+        for (std::vector<std::string> args : {std::vector<std::string>{}, {"--tcp", "0"}}) {
+            SCOPED_TRACE(std::to_string(output.kind) + " " + std::to_string(args.size()));
+            Framesim sim(args, output);
+            EXPECT_NE(sim.error_until("cannot print").find("framesim: cannot print where to connect"), std::string::npos);
+            EXPECT_EQ(sim.stop(0), 1);
+        }
+    }
+}
+
+TEST_F(FramesimProgram, AClientFloodingRequestsGetsABoundedBacklogAndIsTold) {
+    Framesim sim({"--tcp", "0", "--verbose"});
+    int s = connect_to(sim.first_line());
+    ASSERT_GE(s, 0);
+    put(s, Bytes(300, 0xF2));  // 4 MB of answers, never read
+    EXPECT_NE(sim.error_until("old answers dropped").find("old answers dropped"), std::string::npos);
+    put(s, Bytes{0xF5});
     close(s);
     EXPECT_EQ(sim.stop(SIGTERM), 0);
 }

@@ -25,6 +25,12 @@ Bytes drain(FarEnd& far_end) {
     return out;
 }
 
+Bytes drain_port(sim::Controller& card, int port) {
+    Bytes out;
+    while (card.pending(port)) out.push_back(card.next_byte(port));
+    return out;
+}
+
 std::string text_of(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 void send(sim::Controller& card, const Bytes& bytes, int64_t now = 0) {
@@ -189,6 +195,61 @@ TEST(Controller, ExecutesATakeAndReportsIt) {
     card.receive(0xF1, 0);
     Decoded map = decode(drain(card), false);
     EXPECT_EQ(map.values[37], 200);
+}
+
+TEST(Controller, AnswersTheAskingPortAndReportsTakesOnEveryPort) {
+    sim::Controller card;
+    int second = card.open_port(), third = card.open_port();
+    EXPECT_EQ(second, 1);
+    EXPECT_EQ(third, 2);
+
+    card.receive(0xF5, 0, second);
+    EXPECT_TRUE(drain_port(card, 0).empty());
+    EXPECT_EQ(drain_port(card, second), Bytes{0xF4});
+    EXPECT_TRUE(drain_port(card, third).empty());
+
+    // A take from one port, split by a poll on another (each port reads on its own).
+    Bytes take = sim::take_message(37, 200);
+    for (size_t i = 0; i < take.size(); ++i) {
+        card.receive(take[i], 0, third);
+        if (i == 2) card.receive(0xF5, 0, 0);
+    }
+    EXPECT_EQ(drain_port(card, 0), (Bytes{0xF4, 0xFE, 0x02, 0x05, 0x48, 0x01, 0x48, 0xFF}));
+    EXPECT_EQ(drain_port(card, second), take);
+    EXPECT_EQ(drain_port(card, third), take);
+
+    // A closed port hears no more, and its number is the next one handed out.
+    card.close_port(second);
+    send(card, sim::take_message(1, 2));
+    EXPECT_FALSE(card.pending(second));
+    card.receive(0xF5, 0, second);
+    EXPECT_FALSE(card.pending(second));
+    EXPECT_EQ(card.open_port(), second);
+    EXPECT_FALSE(card.pending(second)) << "a reopened port starts empty";
+}
+
+TEST(Controller, AFloodOfRequestsKeepsTheBacklogBoundedAndItsFramesWhole) {
+    std::vector<std::string> said;
+    sim::Controller card;
+    card.set_log([&](const std::string& line) { said.push_back(line); });
+    card.receive(0xF1, 0);
+    Bytes got{card.next_byte(), card.next_byte()};  // a map message is on its way
+    for (int i = 0; i < 200; ++i) card.receive(0xF2, 0);
+    send(card, sim::take_message(9, 10));
+    Bytes rest = drain(card);
+    EXPECT_LE(rest.size(), sim::OUTBOX_LIMIT);
+    EXPECT_GT(card.counts().crowded_out, 700);
+    bool told = false;
+    for (const std::string& line : said) told |= line.find("old answers dropped") != std::string::npos;
+    EXPECT_TRUE(told);
+
+    got.insert(got.end(), rest.begin(), rest.end());
+    std::vector<Bytes> messages = messages_of(got);
+    ASSERT_GE(messages.size(), 3u);
+    EXPECT_EQ(messages.front().size(), 515u) << "the message on its way is finished";
+    for (const Bytes& m : messages) EXPECT_TRUE(decode(m, m[0] == 0xFC || m[0] == 0xFB).check_ok);
+    EXPECT_EQ(messages.back(), sim::take_message(9, 10));
+    EXPECT_EQ(messages[messages.size() - 2][0], 0xFB) << "whole answers go, oldest first";
 }
 
 TEST(Controller, KeepsLabelDownloads) {
