@@ -116,6 +116,8 @@ int16_t take_byte(uint8_t byte, int16_t code)
 
 }  // namespace
 
+void (*rcvd_byte_watch)(uint8_t byte) = nullptr;
+
 int16_t check_rcvd_data()
 {
     int16_t code = RX_IDLE;
@@ -131,7 +133,10 @@ int16_t check_rcvd_data()
             clear_all_buffers();
             continue;
         }
-        code = take_byte(getc_com(port), code);
+        uint8_t byte = getc_com(port);
+        if (rcvd_byte_watch != nullptr)
+            rcvd_byte_watch(byte);
+        code = take_byte(byte, code);
     }
     return code;
 }

@@ -8,6 +8,10 @@ enum { RX_IDLE = 0, RX_ACCEPTED = 1, RX_BUTTONS = 2, RX_INPUT_ALPHAS = 3, RX_OUT
 
 void setup_ports();
 int16_t check_rcvd_data();
+// While set, the receive pump shows it every byte it takes from the port, in arrival order,
+// before parsing the byte: the modem dialer reads the modem's reply text this way while the pump
+// keeps running in its loop.
+extern void (*rcvd_byte_watch)(uint8_t byte);
 void clear_all_buffers();
 void received_take_command();
 void received_xmap();

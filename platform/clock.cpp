@@ -1,8 +1,7 @@
-// Time of day, pauses and the free-memory figure. The time comes from a ClockSource: the real
-// clock by default, a fake one under test.
+// Time of day and pauses. The time comes from a ClockSource: the real clock by default, a fake
+// one under test.
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <thread>
 
 #include "platform/backend.h"
@@ -48,15 +47,4 @@ void delay(unsigned ms) {
         pc::source->sleep_ms(unsigned(std::min(end - now, pc::SERVICE_SLICE_MS)));
         pc::hardware_poll();
     }
-}
-
-long pc_coreleft() {
-    FILE* f = fopen("/proc/meminfo", "r");
-    if (!f) return 0;
-    char line[128];
-    long kb = 0;
-    while (fgets(line, sizeof line, f))
-        if (sscanf(line, "MemAvailable: %ld kB", &kb) == 1) break;
-    fclose(f);
-    return kb * 1024;
 }

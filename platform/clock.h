@@ -6,5 +6,3 @@
 time_t pc_time();
 // Pauses for ms milliseconds; the screen is presented first. Under test it advances the clock.
 void delay(unsigned ms);
-// Free memory in bytes, as the About box reports it.
-long pc_coreleft();

@@ -12,6 +12,7 @@
 #include "platform/keyboard.h"
 #include "platform/process.h"
 #include "server/server.h"
+#include "shell/dialer.h"
 #include "shell/exitfile.h"
 #include "shell/menu.h"
 #include "shell/retrieve.h"
@@ -27,6 +28,7 @@ struct key_action {
 };
 const key_action main_keys[] = {
     {KEY_ENTER, [] { run_menu_item(menu); }},
+    {KEY_F2, dial_modem},
     {KEY_UP, [] { up_menu(&menu); }},
     {KEY_DOWN, [] { down_menu(&menu); }},
 };
