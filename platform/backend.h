@@ -38,8 +38,12 @@ class ConsoleBackend {
 public:
     virtual ~ConsoleBackend() = default;
     // Called at every input poll and before every wait: present if the screen changed, gather
-    // input (push_key, mouse_report), waiting at most wait_ms for something to arrive.
+    // input (push_key, mouse_report), waiting at most wait_ms (-1: as long as nothing is due) for
+    // something to arrive.
     virtual void poll(int wait_ms) = 0;
+    // Presents the screen if it changed, nothing else (while the program waits for a UART's
+    // transmitter).
+    virtual void present() {}
     // Restores the real terminal (idempotent).
     virtual void shutdown() {}
 };
@@ -52,10 +56,17 @@ public:
     virtual ~ClockSource() = default;
     virtual int64_t now_ms() = 0;          // milliseconds since the epoch
     virtual void sleep_ms(unsigned ms) = 0;
+    // The same in microseconds, for what is paced finer than a millisecond (a UART's characters).
+    virtual int64_t now_us() { return now_ms() * 1000; }
+    virtual void sleep_us(int64_t us) { sleep_ms(unsigned((us + 999) / 1000)); }
 };
 void set_clock_source(ClockSource* clock);  // nullptr: the real clock
-// Milliseconds since the epoch from the source in use (in-process lines pace by it).
+// Milliseconds (microseconds) since the epoch from the source in use; the lines and the UARTs
+// pace by it.
 int64_t clock_now_ms();
+int64_t clock_now_us();
+// Sleeps on the source in use (a fake clock just moves on).
+void clock_sleep_us(int64_t us);
 
 // The exception pc_exit throws to unwind to pc_run or the harness.
 struct ProgramExit {

@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/console_internal.h"
 #include "platform/hardware.h"
+#include "platform/wait.h"
 
 namespace pc {
 namespace {
@@ -19,6 +20,13 @@ public:
         return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
     }
     void sleep_ms(unsigned ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    int64_t now_us() override {
+        using namespace std::chrono;
+        return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+    }
+    void sleep_us(int64_t us) override {
+        if (us > 0) std::this_thread::sleep_for(std::chrono::microseconds(us));
+    }
 };
 
 RealClock real_clock;
@@ -32,11 +40,14 @@ constexpr int64_t SERVICE_SLICE_MS = 5;
 void set_clock_source(ClockSource* clock) { source = clock ? clock : &real_clock; }
 
 int64_t clock_now_ms() { return source->now_ms(); }
+int64_t clock_now_us() { return source->now_us(); }
+void clock_sleep_us(int64_t us) { source->sleep_us(us); }
 
 }  // namespace pc
 
 time_t pc_time() {
     pc::hardware_poll();
+    pc::note_seconds_read();
     return time_t(pc::source->now_ms() / 1000);
 }
 

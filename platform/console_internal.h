@@ -1,8 +1,8 @@
 // Internal to the console half of the platform: how the screen, keyboard, mouse, clock and process
 // modules reach each other. The input poll is the heart of it: every key test, key read and mouse
 // state read goes through input_poll(), which services the hardware, runs a pending shutdown
-// request, and lets the presenter show the screen and gather the terminal's input (waiting a few
-// milliseconds when the program is idle, so that polling loops do not spin).
+// request, and lets the presenter show the screen and gather the terminal's input (sleeping in
+// the one wait when the program is idle, so that polling loops do not spin).
 #pragma once
 #include <cstdint>
 

@@ -2,20 +2,30 @@
 // PIC, lines). The console calls these from every input poll and wait; nothing above platform/
 // uses this header.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 namespace pc {
+
+class Line;
 
 // Moves bytes between the lines and the UART models (a few per UART, each one through its receive
 // interrupt when that is on; a UART whose byte has not been read takes no more), refreshes the
 // modem status lines, and delivers pending interrupts when the interrupt flag is set and the IRQ
 // is unmasked and not in service.
 void hardware_poll();
-// Adds the descriptors that the open lines wait on to fds, and lowers timeout_ms (-1 = no limit)
+// Bytes the UARTs have taken from their lines so far (a poll that moved some found work).
+long hardware_bytes_received();
+// A descriptor the wait watches for a line (the line hears what the wait saw).
+struct WaitFd {
+    int fd;
+    Line* line;
+};
+// Adds the descriptors that the open lines wait on to fds, and lowers timeout_us (-1 = no limit)
 // to the time until an in-process line (sim, loopback, scripted) next has something to deliver,
-// or to 1 ms while a transmit byte waits for its line. Lines whose UART cannot take a byte now
-// are left out, so that a program not reading its port does not spin.
-void hardware_wait_set(std::vector<int>& fds, int& timeout_ms);
+// a line is to be reopened, or 1 ms while a transmit byte waits for a stalled line. Lines whose
+// UART cannot take a byte now are left out, so that a program not reading its port does not spin.
+void hardware_wait_set(std::vector<WaitFd>& fds, int64_t& timeout_us);
 
 }  // namespace pc
 

@@ -23,6 +23,7 @@ constexpr int POLL_BURST = 8;
 Uart8250 uarts[4];
 Pic8259 the_pic;
 bool moving = false;  // a line's receive or send is running (a line calling back finds no work)
+long bytes_received = 0;
 
 // COM number (1-4) whose UART decodes this address, or 0.
 int com_at(unsigned port)
@@ -46,7 +47,10 @@ bool move_bytes(int hold_com)
     for (int com = 1; com <= 4; ++com) {
         if (!line_of(com)) continue;
         bool receive = com != hold_com && !irq_handler_running(com_ports[com - 1].irq);
-        moved |= uarts[com - 1].service_line(receive);
+        if (uarts[com - 1].service_line(receive)) {
+            moved = true;
+            ++bytes_received;
+        }
     }
     return moved;
 }
@@ -57,9 +61,9 @@ void service(int hold_com)
     deliver_interrupts();
 }
 
-void lower_timeout(int& timeout_ms, int ms)
+void lower_timeout(int64_t& timeout_us, int64_t us)
 {
-    if (ms >= 0 && (timeout_ms < 0 || ms < timeout_ms)) timeout_ms = ms;
+    if (us >= 0 && (timeout_us < 0 || us < timeout_us)) timeout_us = us;
 }
 
 }  // namespace
@@ -86,17 +90,20 @@ void hardware_poll()
     for (int i = 0; i < POLL_BURST && move_bytes(0); ++i) deliver_interrupts();
 }
 
-void hardware_wait_set(std::vector<int>& fds, int& timeout_ms)
+long hardware_bytes_received() { return bytes_received; }
+
+void hardware_wait_set(std::vector<WaitFd>& fds, int64_t& timeout_us)
 {
     for (int com = 1; com <= 4; ++com) {
         Line* line = line_of(com);
         if (!line) continue;
         const Uart8250& uart = uarts[com - 1];
-        if (uart.transmit_stalled()) lower_timeout(timeout_ms, 1);
+        if (uart.transmit_stalled()) lower_timeout(timeout_us, 1000);
         // A UART still holding a byte takes nothing more: waking for its line would only spin.
         if (!uart.accepts_input()) continue;
-        if (int fd = line->wait_fd(); fd >= 0) fds.push_back(fd);
-        lower_timeout(timeout_ms, line->next_event_ms());
+        if (int fd = line->wait_fd(); fd >= 0) fds.push_back(WaitFd{fd, line});
+        int ms = line->next_event_ms();
+        if (ms >= 0) lower_timeout(timeout_us, int64_t(ms) * 1000);
     }
 }
 

@@ -14,13 +14,12 @@ namespace {
 
 // Roomier than the BIOS's 15 keys so that a paste into the terminal is not cut short.
 constexpr size_t KEY_BUFFER_SIZE = 256;
-// Input and the lines wake the wait at once; the bound only paces a program with nothing to do.
-constexpr int IDLE_WAIT_MS = 8;
 constexpr int ESC_WORD = 0x011B;
 
 std::deque<uint16_t> keys;
 ConsoleBackend* backend = nullptr;
-bool idle = false;  // the previous poll found nothing
+bool idle = false;  // the previous poll looked without waiting and found nothing
+long received_seen = 0;  // line bytes the UARTs had taken by the end of the last poll
 volatile bool hangup = false;
 bool hangup_shutdown_asked = false;
 
@@ -49,11 +48,17 @@ void input_poll() {
     if (!backend) return;
     size_t keys_before = keys.size();
     long mouse_before = mouse_reports_seen();
-    // No wait while the program has input it has not taken yet: it is busy, not idle.
-    bool busy = !keys.empty() || mouse_changes_waiting();
-    backend->poll(idle && !busy ? IDLE_WAIT_MS : 0);
-    idle = keys.size() == keys_before && mouse_reports_seen() == mouse_before;
+    // No wait while the program has input it has not taken yet (keys, button changes, line bytes
+    // that came in since the last look): it is busy, not idle. After a wait, whatever ended it (a
+    // key, a line's byte, the tick's second) gets a whole pass of the program before the next
+    // wait: a pass looks for input more than once.
+    bool busy = !keys.empty() || mouse_changes_waiting() || hardware_bytes_received() != received_seen;
+    bool waits = idle && !busy;
+    backend->poll(waits ? -1 : 0);
     hardware_poll();
+    idle = !waits && keys.size() == keys_before && mouse_reports_seen() == mouse_before &&
+           hardware_bytes_received() == received_seen;
+    received_seen = hardware_bytes_received();
     // Once the terminal (or the input that stood in for it) has gone and its last keys are
     // taken, nobody can end the program any more: shut it down as a hangup does, once.
     if (hangup && keys.empty() && !hangup_shutdown_asked) {

@@ -29,6 +29,9 @@ public:
     virtual bool receive(uint8_t* byte, uint8_t* errors) = 0;
     // Descriptor to wait on for received bytes, or -1.
     virtual int wait_fd() const { return -1; }
+    // The program's wait has just looked at wait_fd: readable (or at its end) or not. A line that
+    // reads only when told so makes no call that finds nothing.
+    virtual void descriptor_seen(bool) {}
     // Milliseconds until an in-process line next has a byte for the UART (-1 = nothing planned).
     virtual int next_event_ms() { return -1; }
 };

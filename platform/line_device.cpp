@@ -93,6 +93,8 @@ void DeviceLine::configure() {
     }
     marks_.reset();
     counters_ = true;
+    int bits = 0;
+    modem_lines_ = ioctl(fd_, TIOCMGET, &bits) == 0;  // asked once: a pty has none
     counted_errors();  // baseline
     if (have_format_) apply_format();
     if (have_control_) apply_modem_control();
@@ -142,8 +144,9 @@ void DeviceLine::set_modem_control(bool dtr, bool rts) {
     if (fd_ >= 0) apply_modem_control();
 }
 
-// A pty has no modem lines; the calls fail there and that is fine.
+// A pty has no modem lines: once that is known, nothing is asked of them.
 void DeviceLine::apply_modem_control() {
+    if (!modem_lines_) return;
     int dtr = TIOCM_DTR, rts = TIOCM_RTS;
     ioctl(fd_, dtr_ ? TIOCMBIS : TIOCMBIC, &dtr);
     ioctl(fd_, rts_ ? TIOCMBIS : TIOCMBIC, &rts);
@@ -153,7 +156,10 @@ uint8_t DeviceLine::modem_status() {
     if (fd_ < 0) try_reopen();
     if (fd_ < 0) return 0;
     int bits = 0;
-    if (ioctl(fd_, TIOCMGET, &bits) != 0) return LINE_CTS | LINE_DSR | LINE_DCD;
+    if (!modem_lines_ || ioctl(fd_, TIOCMGET, &bits) != 0) {
+        modem_lines_ = false;
+        return LINE_CTS | LINE_DSR | LINE_DCD;
+    }
     uint8_t status = 0;
     if (bits & TIOCM_CTS) status |= LINE_CTS;
     if (bits & TIOCM_DSR) status |= LINE_DSR;

@@ -57,14 +57,15 @@ public:
 
     void set_format(unsigned baud, int data_bits, char parity, int stop_bits) override;
     void set_modem_control(bool dtr, bool rts) override;
-    // TIOCMGET; a device without modem lines (a pty) reports CTS, DSR and DCD; a device that has
-    // gone away reports nothing.
+    // TIOCMGET; a device without modem lines (a pty) reports CTS, DSR and DCD, and is asked only
+    // once (per opening); a device that has gone away reports nothing.
     uint8_t modem_status() override;
     // false when the device's buffer is full or the device has gone.
     bool send(uint8_t byte) override;
     bool receive(uint8_t* byte, uint8_t* errors) override;
     // The open descriptor, -1 while the device is gone.
     int wait_fd() const override { return fd_; }
+    void descriptor_seen(bool readable) override { reader_.told(readable); }
     // 0 while bytes already read wait for the UART; while the device is gone, ms until the
     // next reopen attempt; else -1 (the descriptor tells).
     int next_event_ms() override;
@@ -89,6 +90,7 @@ private:
     int64_t reopen_at_ms_ = 0;  // steady clock
     RestingReader reader_;
     bool counters_ = true;      // the driver answers TIOCGICOUNT
+    bool modem_lines_ = true;   // the driver answers TIOCMGET (a pty does not)
     // Error counters of the last look: frame, parity, break, overrun (incl. buffer overrun).
     int frame_ = 0, parity_ = 0, brk_ = 0, overrun_ = 0;
 

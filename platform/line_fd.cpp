@@ -8,7 +8,7 @@
 namespace pc {
 namespace {
 
-constexpr int64_t EMPTY_READ_REST_US = 100;
+constexpr int64_t REST_US = 1000;
 
 int64_t steady_us() {
     using namespace std::chrono;
@@ -30,12 +30,23 @@ int ms_until(int64_t at_ms) {
 bool transient_error(int err) { return err == EAGAIN || err == EWOULDBLOCK || err == EINTR; }
 
 long RestingReader::read(int fd, uint8_t* buffer, size_t size) {
-    if (steady_us() < rest_until_us_) return 0;
+    if (!ready_ && steady_us() < rest_until_us_) return 0;
     ssize_t n = ::read(fd, buffer, size);
-    if (n > 0) return long(n);
-    if (n == 0 || !transient_error(errno)) return -1;
-    rest_until_us_ = steady_us() + EMPTY_READ_REST_US;
-    return 0;
+    if (n == 0 || (n < 0 && !transient_error(errno))) return -1;
+    if (n < 0 || size_t(n) < size) {
+        ready_ = false;
+        rest_until_us_ = steady_us() + REST_US;
+    }
+    return n < 0 ? 0 : long(n);
+}
+
+void RestingReader::told(bool readable) {
+    if (readable) {
+        ready_ = true;
+        return;
+    }
+    ready_ = false;
+    rest_until_us_ = steady_us() + REST_US;
 }
 
 }  // namespace pc

@@ -12,10 +12,12 @@ int ms_until(int64_t at_ms);
 // Errors that mean nothing more than "not now".
 bool transient_error(int err);
 
-// Reads what has arrived on a non-blocking descriptor (a tty or a socket). After a read that
-// found nothing the descriptor is not asked again for 100 us: the UART asks at every touch of its
-// registers, and the kernel keeps what arrives meanwhile (a byte takes 87 us even at 115200
-// baud), so the rest only saves system calls.
+// Reads what has arrived on a non-blocking descriptor (a tty or a socket) without calls that find
+// nothing. The program's wait tells the reader what it saw of the descriptor: after "readable" the
+// next read goes ahead; after "nothing", or a read that took less than it had room for (what had
+// arrived is in), the descriptor is not asked again for a millisecond unless the wait says it is
+// readable. A program that does not reach its wait for a while (a long send, say) still gets
+// what arrives, a millisecond's worth at a time (a byte takes 87 us even at 115200 baud).
 class RestingReader {
 public:
     // The count of bytes read into buffer; 0 when nothing has arrived, or while resting; -1 when
@@ -23,8 +25,11 @@ public:
     // tty is EAGAIN) or an error other than "not now" (EIO: the far side of a pty closed or a USB
     // adapter gone; a reset connection).
     long read(int fd, uint8_t* buffer, size_t size);
+    // What the wait saw of the descriptor.
+    void told(bool readable);
 
 private:
+    bool ready_ = true;          // told readable, or not told anything since the last rest
     int64_t rest_until_us_ = 0;  // steady clock
 };
 

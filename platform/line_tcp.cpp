@@ -147,10 +147,12 @@ bool TcpLine::send(uint8_t byte) {
     // receive, which then notices the end of the stream.
     pollfd p {fd_, POLLRDHUP, 0};
     if (poll(&p, 1, 0) > 0) {
-        if (p.revents & POLLERR)
+        if (p.revents & POLLERR) {
             drop();
-        else if (in_.empty())
-            read_available();  // takes what is left, then sees the end and drops
+        } else if (in_.empty()) {
+            reader_.told(true);  // the poll has just seen the descriptor readable
+            read_available();    // takes what is left, then sees the end and drops
+        }
         if (p.revents & (POLLERR | POLLHUP | POLLRDHUP)) return false;
     }
     ssize_t n = ::send(fd_, &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT);

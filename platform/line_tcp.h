@@ -40,6 +40,7 @@ public:
     bool receive(uint8_t* byte, uint8_t* errors) override;
     // The socket once connected; -1 before.
     int wait_fd() const override { return connected_ ? fd_ : -1; }
+    void descriptor_seen(bool readable) override { reader_.told(readable); }
     // 0 while bytes already read wait for the UART; while connecting or waiting to retry, how
     // long until there is something to look at; else -1 (the socket tells).
     int next_event_ms() override;

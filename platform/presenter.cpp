@@ -3,8 +3,9 @@
 // that moves with no button held (any-motion mode 1003 is asked for directly) and gives modified
 // keys only as terminal-specific extended codes.
 //
-// The cell screen is copied into stdscr only when its generation has moved on, and ncurses sends
-// the terminal only the cells that differ from what it shows, so an idle program writes nothing.
+// When the screen's generation has moved on, only the cells that differ from what was last
+// presented are copied into stdscr, and ncurses sends the terminal only those, once per present,
+// so a report that changes one cell costs one cell and an idle program writes nothing.
 #include "platform/presenter.h"
 
 #include <cerrno>
@@ -29,6 +30,7 @@
 #include "platform/cp437.h"
 #include "platform/hardware.h"
 #include "platform/key_decoder.h"
+#include "platform/wait.h"
 
 namespace pc {
 namespace {
@@ -50,7 +52,10 @@ Emergency emergency;
 bool taken = false;
 volatile sig_atomic_t resized = 0;
 
-extern "C" void on_window_change(int) { resized = 1; }
+extern "C" void on_window_change(int) {
+    resized = 1;
+    wake_from_signal();
+}
 
 long now_ms() {
     timespec ts;
@@ -104,9 +109,13 @@ public:
     ~TerminalPresenter() override { shutdown(); }
 
     void poll(int wait_ms) override {
-        if (draw_ && !taken && !screen_ && !hung_up()) take_over();
-        if (taken && !hung_up()) present();
+        present();
         gather_input(wait_ms);
+    }
+
+    void present() override {
+        if (draw_ && !taken && !screen_ && !hung_up()) take_over();
+        if (taken && !hung_up()) present_screen();
     }
 
     void shutdown() override {
@@ -132,7 +141,8 @@ public:
 
 private:
     void take_over();
-    void present();
+    void present_screen();
+    bool copy_changed_cells();
     void present_notice();
     void gather_input(int wait_ms);
     short pair_for(uint8_t attribute, attr_t* extra);
@@ -146,6 +156,9 @@ private:
     bool input_closed_ = false;
     bool fresh_ = true;       // the terminal shows nothing of ours yet
     uint64_t shown_ = 0;      // screen generation last presented
+    // What stdscr holds of ours: the cells, and the cursor (shape, column, row).
+    ScreenCell shown_cells_[SCREEN_ROWS * SCREEN_COLS] = {};
+    int shown_shape_ = -1, shown_x_ = 0, shown_y_ = 0;
     bool notice_ = false;     // the too-small notice is up
     int colours_ = 0;
     std::unordered_map<int, short> pairs_;
@@ -243,7 +256,7 @@ short TerminalPresenter::pair_for(uint8_t attribute, attr_t* extra) {
     return pair;
 }
 
-void TerminalPresenter::present() {
+void TerminalPresenter::present_screen() {
     if (resized) {
         resized = 0;
         winsize ws{};
@@ -259,30 +272,52 @@ void TerminalPresenter::present() {
     if (fresh_ || notice_) {
         erase();
         clearok(curscr, TRUE);
+        shown_shape_ = -1;
     }
+    bool changed = copy_changed_cells();
+    shown_ = screen_generation();
+    fresh_ = false;
+    notice_ = false;
+    int shape = cursor_shape(), x = cursor_column(), y = cursor_row();
+    if (shape == shown_shape_ && (shape == 0 || (x == shown_x_ && y == shown_y_)) && !changed) return;
+    if (shape == 0) {
+        curs_set(0);
+        leaveok(stdscr, TRUE);  // no cursor moves for a cursor nobody sees
+    } else {
+        curs_set(1);
+        leaveok(stdscr, FALSE);
+        move(y - 1, x - 1);
+    }
+    shown_shape_ = shape;
+    shown_x_ = x;
+    shown_y_ = y;
+    refresh();
+}
+
+// Puts into stdscr the cells that differ from what it holds of ours (all of them after an erase).
+// Result: some cell was put.
+bool TerminalPresenter::copy_changed_cells() {
+    const bool all = shown_shape_ < 0;
     const ScreenCell* cells = screen_cells();
-    for (int y = 0; y < SCREEN_ROWS; ++y)
+    bool changed = false;
+    for (int y = 0; y < SCREEN_ROWS; ++y) {
+        const ScreenCell* row = cells + y * SCREEN_COLS;
+        ScreenCell* shown = shown_cells_ + y * SCREEN_COLS;
+        if (!all && memcmp(row, shown, sizeof(ScreenCell) * SCREEN_COLS) == 0) continue;
         for (int x = 0; x < SCREEN_COLS; ++x) {
-            const ScreenCell& cell = cells[y * SCREEN_COLS + x];
+            const ScreenCell& cell = row[x];
+            if (!all && cell.ch == shown[x].ch && cell.attr == shown[x].attr) continue;
             wchar_t text[2] = {wchar_t(cp437_to_unicode(cell.ch)), L'\0'};
             attr_t extra;
             short pair = pair_for(cell.attr, &extra);
             cchar_t cc;
             setcchar(&cc, text, extra, pair, nullptr);
             mvwadd_wch(stdscr, y, x, &cc);  // the last cell reports ERR (no room to advance)
+            shown[x] = cell;
+            changed = true;
         }
-    if (cursor_shape() == 0) {
-        curs_set(0);
-        leaveok(stdscr, TRUE);  // no cursor moves for a cursor nobody sees
-    } else {
-        curs_set(1);
-        leaveok(stdscr, FALSE);
-        move(cursor_row() - 1, cursor_column() - 1);
     }
-    refresh();
-    shown_ = screen_generation();
-    fresh_ = false;
-    notice_ = false;
+    return changed;
 }
 
 void TerminalPresenter::present_notice() {
@@ -304,22 +339,16 @@ void TerminalPresenter::present_notice() {
 }
 
 void TerminalPresenter::gather_input(int wait_ms) {
-    std::vector<int> fds;
-    if (!input_closed_) fds.push_back(in_fd_);
     int timeout = wait_ms;
-    hardware_wait_set(fds, timeout);
     if (decoder_.pending()) {
         long left = last_byte_ms_ + ESC_QUIET_MS - now_ms();
         if (left < 0) left = 0;
         if (timeout < 0 || left < timeout) timeout = int(left);
     }
-    std::vector<pollfd> pfds;
-    for (int fd : fds) pfds.push_back(pollfd{fd, POLLIN, 0});
-    int ready = pfds.empty() ? 0 : ::poll(pfds.data(), nfds_t(pfds.size()), timeout);
-    if (pfds.empty() && timeout > 0) usleep(useconds_t(timeout) * 1000);
+    bool readable = wait_for_anything(input_closed_ ? -1 : in_fd_, timeout);
 
     events_.clear();
-    if (ready > 0 && !input_closed_ && (pfds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+    if (readable) {
         char bytes[4096];
         ssize_t n = read(in_fd_, bytes, sizeof bytes);
         if (n > 0) {

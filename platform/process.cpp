@@ -11,6 +11,7 @@
 #include "platform/console_internal.h"
 #include "platform/presenter.h"
 #include "platform/process.h"
+#include "platform/wait.h"
 
 namespace pc {
 namespace {
@@ -61,7 +62,10 @@ void restore_at_exit() {
 
 }  // namespace
 
-void request_shutdown(int signal_number) { pending_signal = signal_number; }
+void request_shutdown(int signal_number) {
+    pending_signal = signal_number;
+    wake_from_signal();  // the program may be asleep in its wait
+}
 
 void run_pending_shutdown() {
     int sig = pending_signal;

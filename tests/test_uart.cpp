@@ -387,11 +387,12 @@ TEST_F(Uart, WaitSetHasTheLinesThatCanDeliver)
 {
     line->fd = 42;
     line->next_event = 7;
-    std::vector<int> fds;
-    int timeout = 100;
+    std::vector<pc::WaitFd> fds;
+    int64_t timeout = 100000;
     pc::hardware_wait_set(fds, timeout);
-    EXPECT_EQ(fds, std::vector<int>{42});
-    EXPECT_EQ(timeout, 7);
+    ASSERT_EQ(fds.size(), 1u);
+    EXPECT_EQ(fds[0].fd, 42);
+    EXPECT_EQ(timeout, 7000);
 
     // A UART still holding a byte takes nothing more from its line: no reason to wake.
     line->queue({1});

@@ -29,6 +29,7 @@ struct LineRecord {
     bool accepting = true;  // false: send refuses every byte
     int fd = -1;
     int next_event = -1;
+    std::vector<bool> seen;  // what the wait told of the descriptor, in order
 
     void queue(const std::vector<uint8_t>& bytes, uint8_t errors = 0)
     {
@@ -60,6 +61,7 @@ public:
         return true;
     }
     int wait_fd() const override { return r_->fd; }
+    void descriptor_seen(bool readable) override { r_->seen.push_back(readable); }
     int next_event_ms() override { return r_->next_event; }
 
 private:

@@ -1,0 +1,82 @@
+// The one wait: ppoll over the keyboard, the lines and the signal pipe, until the next thing due.
+#include "platform/wait.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/hardware.h"
+#include "platform/line.h"
+
+namespace pc {
+namespace {
+
+int signal_pipe[2] = {-1, -1};
+bool seconds_read = false;
+
+void open_signal_pipe() {
+    if (signal_pipe[0] >= 0) return;
+    if (pipe2(signal_pipe, O_NONBLOCK | O_CLOEXEC) != 0) signal_pipe[0] = signal_pipe[1] = -1;
+}
+
+void drain_signal_pipe() {
+    char buffer[64];
+    while (read(signal_pipe[0], buffer, sizeof buffer) > 0) {
+    }
+}
+
+void lower(int64_t& timeout_us, int64_t us) {
+    if (us >= 0 && (timeout_us < 0 || us < timeout_us)) timeout_us = us;
+}
+
+}  // namespace
+
+void wake_from_signal() {
+    if (signal_pipe[1] < 0) return;
+    int saved = errno;
+    char byte = 1;
+    ssize_t ignored = write(signal_pipe[1], &byte, 1);  // a full pipe already wakes the wait
+    (void)ignored;
+    errno = saved;
+}
+
+void note_seconds_read() { seconds_read = true; }
+
+bool wait_for_anything(int in_fd, int timeout_ms) {
+    open_signal_pipe();
+    int64_t timeout_us = timeout_ms < 0 ? -1 : int64_t(timeout_ms) * 1000;
+    if (seconds_read && timeout_us != 0) {
+        // Just past the turn of the second, so that the clock read then shows the new one.
+        int64_t now = clock_now_ms();
+        lower(timeout_us, (1000 - now % 1000) * 1000 + 500);
+    }
+    std::vector<WaitFd> lines;
+    hardware_wait_set(lines, timeout_us);
+
+    std::vector<pollfd> fds;
+    if (in_fd >= 0) fds.push_back(pollfd{in_fd, POLLIN, 0});
+    if (signal_pipe[0] >= 0) fds.push_back(pollfd{signal_pipe[0], POLLIN, 0});
+    size_t first_line = fds.size();
+    for (const WaitFd& w : lines) fds.push_back(pollfd{w.fd, POLLIN, 0});
+
+    timespec ts{};
+    timespec* limit = nullptr;
+    if (timeout_us >= 0) {
+        ts.tv_sec = time_t(timeout_us / 1000000);
+        ts.tv_nsec = long(timeout_us % 1000000) * 1000;
+        limit = &ts;
+    }
+    int ready = ppoll(fds.data(), nfds_t(fds.size()), limit, nullptr);
+    if (timeout_us != 0) seconds_read = false;
+    if (ready < 0) return false;  // a signal: the program looks at once
+    if (signal_pipe[0] >= 0 && (fds[in_fd >= 0 ? 1 : 0].revents & POLLIN)) drain_signal_pipe();
+    for (size_t i = 0; i < lines.size(); ++i)
+        lines[i].line->descriptor_seen((fds[first_line + i].revents & (POLLIN | POLLHUP | POLLERR)) != 0);
+    return in_fd >= 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+}
+
+}  // namespace pc

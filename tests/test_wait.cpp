@@ -1,0 +1,131 @@
+// The program's one wait: it wakes for a line's descriptor, a shutdown signal and the tick's next
+// second, and whatever woke it gets a pass of the program before the next sleep. A watchdog ends
+// any wait that nothing else would end, and the tests check that it was not what did.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+#include "harness/fake_clock.h"
+#include "platform/backend.h"
+#include "platform/console_internal.h"
+#include "platform/keyboard.h"
+#include "platform/wait.h"
+#include "test_uart_line.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Ends the wait after a while if nothing else has; fired() tells whether it had to.
+class Watchdog {
+public:
+    Watchdog()
+        : thread_([this] {
+              for (int i = 0; i < 500 && !done_; ++i) std::this_thread::sleep_for(10ms);
+              if (!done_) {
+                  fired_ = true;
+                  pc::wake_from_signal();
+              }
+          }) {}
+    ~Watchdog() { stop(); }
+    bool fired() {
+        stop();
+        return fired_;
+    }
+
+private:
+    void stop() {
+        done_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+    std::atomic<bool> done_{false}, fired_{false};
+    std::thread thread_;
+};
+
+class Wait : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(pipe(pipe_), 0);
+        line_ = uart_test::fresh_hardware_with_line(2);
+        pc::reset_console();
+    }
+    void TearDown() override {
+        pc::set_console_backend(nullptr);
+        pc::set_clock_source(nullptr);
+        pc::reset_hardware();
+        pc::reset_console();
+        close(pipe_[0]);
+        close(pipe_[1]);
+    }
+    int pipe_[2] = {-1, -1};
+    std::shared_ptr<uart_test::LineRecord> line_;
+};
+
+TEST_F(Wait, ALineByteWakesItAndTheLineHearsWhatItSaw) {
+    line_->fd = pipe_[0];
+    Watchdog dog;
+    std::thread far_end([&] {
+        std::this_thread::sleep_for(20ms);
+        ASSERT_EQ(write(pipe_[1], "x", 1), 1);
+    });
+    pc::wait_for_anything(-1, -1);
+    far_end.join();
+    EXPECT_FALSE(dog.fired());
+    EXPECT_EQ(line_->seen, std::vector<bool>{true});
+
+    // A look that finds nothing says so.
+    char byte;
+    ASSERT_EQ(read(pipe_[0], &byte, 1), 1);
+    pc::wait_for_anything(-1, 0);
+    EXPECT_EQ(line_->seen, (std::vector<bool>{true, false}));
+}
+
+TEST_F(Wait, AShutdownSignalWakesIt) {
+    Watchdog dog;
+    std::thread signal_source([] {
+        std::this_thread::sleep_for(20ms);
+        pc::request_shutdown(SIGTERM);
+    });
+    pc::wait_for_anything(-1, -1);
+    signal_source.join();
+    EXPECT_FALSE(dog.fired());
+}
+
+TEST_F(Wait, TheTicksNextSecondEndsItOnceTheClockHasBeenRead) {
+    harness::FakeClock clock;
+    clock.advance(998);  // 2 ms before the second turns
+    pc::set_clock_source(&clock);
+    pc::note_seconds_read();
+    Watchdog dog;
+    pc::wait_for_anything(-1, -1);
+    EXPECT_FALSE(dog.fired());
+}
+
+// Records how long each poll was allowed to wait.
+class RecordingBackend : public pc::ConsoleBackend {
+public:
+    void poll(int wait_ms) override { waits.push_back(wait_ms); }
+    std::vector<int> waits;
+};
+
+TEST_F(Wait, WhatEndedAWaitGetsAPassBeforeTheNextOne) {
+    RecordingBackend backend;
+    pc::set_console_backend(&backend);
+    for (int i = 0; i < 4; ++i) kbhit();
+    // A pass looks for input twice (the mouse, the keyboard): the look after a wait never sleeps.
+    EXPECT_EQ(backend.waits, (std::vector<int>{0, -1, 0, -1}));
+
+    // A look that found a line byte (or a key) is work: the one after it does not sleep either.
+    backend.waits.clear();
+    line_->queue({0x41});
+    for (int i = 0; i < 3; ++i) kbhit();
+    EXPECT_EQ(backend.waits, (std::vector<int>{0, 0, -1}));
+}
+
+}  // namespace
