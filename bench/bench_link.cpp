@@ -30,15 +30,15 @@ Bytes recorded_traffic()
 {
     Bytes out;
     auto add = [&](const Bytes& b) { out.insert(out.end(), b.begin(), b.end()); };
-    add(link_test::pair_frame(MSG_MAP, link_test::map_values(1)));
-    add(link_test::pair_frame(MSG_BUTTONS, link_test::button_values(2)));
-    add(link_test::alpha_frame(MSG_INPUT_ALPHAS, link_test::alpha_chars(3)));
-    add(link_test::alpha_frame(MSG_OUTPUT_ALPHAS, link_test::alpha_chars(4)));
+    add(link_test::pair_frame(wire::MAP_MESSAGE, link_test::map_values(1)));
+    add(link_test::pair_frame(wire::BUTTONS, link_test::button_values(2)));
+    add(link_test::alpha_frame(wire::INPUT_ALPHAS, link_test::alpha_chars(3)));
+    add(link_test::alpha_frame(wire::OUTPUT_ALPHAS, link_test::alpha_chars(4)));
     for (int k = 0; k < 200; ++k) {
         add(link_test::take_frame(uint8_t(k * 5), uint8_t(k * 11)));
-        out.push_back(MSG_POLL_REPLY);
+        out.push_back(wire::POLL_REPLY);
         if (k % 20 == 0)
-            add(link_test::pair_frame(MSG_MAP, link_test::map_values(k)));
+            add(link_test::pair_frame(wire::MAP_MESSAGE, link_test::map_values(k)));
     }
     return out;
 }

@@ -12,7 +12,7 @@ namespace {
 
 bool is_alpha_frame()
 {
-    return ctl_char == MSG_INPUT_ALPHAS || ctl_char == MSG_OUTPUT_ALPHAS;
+    return ctl_char == wire::INPUT_ALPHAS || ctl_char == wire::OUTPUT_ALPHAS;
 }
 
 // Alpha frames sum each character when the next one arrives, pair frames each rebuilt value when
@@ -53,19 +53,19 @@ int16_t take_data_byte(uint8_t byte)
 int16_t dispatch_frame()
 {
     switch (ctl_char) {
-    case MSG_MAP:
+    case wire::MAP_MESSAGE:
         received_xmap();
         return RX_ACCEPTED;
-    case MSG_OUTPUT_ALPHAS:
+    case wire::OUTPUT_ALPHAS:
         received_alphas();
         return RX_OUTPUT_ALPHAS;
-    case MSG_INPUT_ALPHAS:
+    case wire::INPUT_ALPHAS:
         received_alphas();
         return RX_INPUT_ALPHAS;
-    case MSG_BUTTONS:
+    case wire::BUTTONS:
         received_button_tables();
         return RX_BUTTONS;
-    case MSG_TAKE:
+    case wire::TAKE:
         received_take_command();
         return RX_IDLE;
     default:
@@ -88,13 +88,13 @@ int16_t finish_frame()
 // One byte from the line; the result is the call's new code, or `code` unchanged for a poll reply.
 int16_t take_byte(uint8_t byte, int16_t code)
 {
-    if (byte == MSG_POLL_REPLY) {
+    if (byte == wire::POLL_REPLY) {
         got_poll_response = 1;
         clear_all_buffers();
         return code;
     }
     bool frame_open = ctl_char != 0xFF;
-    if (byte == MSG_END) {
+    if (byte == wire::END_BYTE) {
         if (frame_open)
             return finish_frame();
         clear_all_buffers();
@@ -103,7 +103,7 @@ int16_t take_byte(uint8_t byte, int16_t code)
     if (byte & 0x80) {
         clear_all_buffers();
         ctl_char = byte;
-        if (byte != MSG_TAKE && byte != MSG_ADDRESSED)
+        if (byte != wire::TAKE && byte != wire::ADDRESSED_FRAME)
             address_1 = address_2 = 0;
         return RX_ACCEPTED;
     }

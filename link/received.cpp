@@ -18,14 +18,14 @@ uint8_t stored(int index)
 
 uint8_t stored_pair(int pair)
 {
-    return pair_value(stored(2 * pair), stored(2 * pair + 1));
+    return wire::pair_value(stored(2 * pair), stored(2 * pair + 1));
 }
 
 }  // namespace
 
 void received_take_command()
 {
-    if (temp_buffer_count != TAKE_STORED)
+    if (temp_buffer_count != wire::TAKE_STORED)
         return;
     uint8_t output = static_cast<uint8_t>(((address_1 & 0x0F) << 4) | (address_2 & 0x0F));
     uint8_t input = stored_pair(0);
@@ -38,7 +38,7 @@ void received_take_command()
 
 void received_xmap()
 {
-    if (ctl_char != MSG_MAP || temp_buffer_count != MAP_STORED)
+    if (ctl_char != wire::MAP_MESSAGE || temp_buffer_count != wire::MAP_STORED)
         return;
     for (int output = 0; output < CHANNELS; output++)
         outputs[output] = stored_pair(output);
@@ -51,7 +51,7 @@ void received_xmap()
 // must range-check it.
 void received_button_tables()
 {
-    if (ctl_char != MSG_BUTTONS || temp_buffer_count != BUTTONS_STORED)
+    if (ctl_char != wire::BUTTONS || temp_buffer_count != wire::BUTTON_TABLES_STORED)
         return;
     for (int output = 0; output < CHANNELS; output++)
         output_button_templates[output] = stored_pair(output);
@@ -63,13 +63,13 @@ void received_button_tables()
 
 void received_alphas()
 {
-    if (temp_buffer_count != ALPHAS_STORED)
+    if (temp_buffer_count != wire::ALPHA_STORED)
         return;
     char (*labels)[ALPHA_SLOT];
-    if (ctl_char == MSG_INPUT_ALPHAS) {
+    if (ctl_char == wire::INPUT_ALPHAS) {
         labels = input_alphas;
         got_sysinfo = 3;
-    } else if (ctl_char == MSG_OUTPUT_ALPHAS) {
+    } else if (ctl_char == wire::OUTPUT_ALPHAS) {
         labels = output_alphas;
         got_sysinfo = 4;
     } else {

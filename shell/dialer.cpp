@@ -10,10 +10,10 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
-#include "server/server.h"
 #include "shell/dravik7.h"
 #include "shell/progress_box.h"
-#include "shell/tick.h"
+#include "shell/screen_kit.h"
+#include "shell/screen_text.h"
 #include "shell/toolkit.h"
 
 namespace {
@@ -46,13 +46,14 @@ void show_texts(const dial_box& box)
         {42, 21, WHITE, BROWN, box.line1},
         {42, 22, WHITE, BROWN, box.line2},
     };
-    draw_texts(texts, sizeof texts / sizeof texts[0]);
+    draw_texts(texts);
 }
 
-void open_box(const dial_box& box)
+open_box open_dial_box(const dial_box& box)
 {
-    open_progress_box();
+    open_box saved = open_progress_box();
     show_texts(box);
+    return saved;
 }
 
 // The number as sent and shown: up to the terminator or the 20th character.
@@ -65,10 +66,7 @@ int dial_length()
 void closing_wait(bool with_tick)
 {
     for (;;) {
-        if (with_tick)
-            do_time();
-        check_rcvd_data();
-        read_workstation_files();
+        polling_pass(with_tick ? PASS_ALL : PASS_SERVER_FILES);
         left_button_down();
         if (on_progress_box_esc() || kbhit())
             return;
@@ -87,9 +85,7 @@ int wait_for_connect()
 {
     reply_watch watch;
     for (;;) {
-        do_time();
-        check_rcvd_data();
-        read_workstation_files();
+        polling_pass(PASS_ALL);
         if (modem_connect_seen == 1)
             return 1;
         left_button_down();
@@ -98,17 +94,17 @@ int wait_for_connect()
     }
 }
 
-void dial()
+open_box dial()
 {
     ok_poll = 0;
-    open_box(DIALING);
+    open_box saved = open_dial_box(DIALING);
     char number[sizeof dial_string + 1] = {};
     memcpy(number, dial_string, size_t(dial_length()));
     const screen_text shown[] = {
         {56, 22, LIGHTGREEN, BROWN, number},
         {75, 25, LIGHTGREEN, LIGHTGRAY, "DLG"},
     };
-    draw_texts(shown, sizeof shown / sizeof shown[0]);
+    draw_texts(shown);
 
     puts_com(port, SETUP_COMMAND, int16_t(strlen(SETUP_COMMAND)));
     putc_com(port, CR);
@@ -129,6 +125,7 @@ void dial()
     }
     closing_wait(true);
     ok_poll = 1;
+    return saved;
 }
 
 }  // namespace
@@ -170,16 +167,15 @@ void collect_modem_reply(uint8_t byte)
 
 void dial_modem()
 {
-    int cursor_x = wherex(), cursor_y = wherey();
+    open_box box;
     if (dial_string[0] == 0) {
-        open_box(NO_NUMBER);
+        box = open_dial_box(NO_NUMBER);
         closing_wait(false);
     } else if (connected == 1) {
-        open_box(ALREADY_CONNECTED);
+        box = open_dial_box(ALREADY_CONNECTED);
         closing_wait(false);
     } else {
-        dial();
+        box = dial();
     }
-    close_progress_box();
-    gotoxy(cursor_x, cursor_y);
+    close_box(box);
 }

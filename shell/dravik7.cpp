@@ -12,7 +12,6 @@
 #include "platform/keyboard.h"
 #include "platform/process.h"
 #include "server/server.h"
-#include "shell/dialer.h"
 #include "shell/exitfile.h"
 #include "shell/menu.h"
 #include "shell/retrieve.h"
@@ -20,29 +19,6 @@
 #include "shell/toolkit.h"
 
 namespace {
-
-// Keys of the main menu besides the digits "1" to "8", which run their item at once.
-struct key_action {
-    int key;
-    void (*action)();
-};
-const key_action main_keys[] = {
-    {KEY_ENTER, [] { run_menu_item(menu); }},
-    {KEY_F2, dial_modem},
-    {KEY_UP, [] { up_menu(&menu); }},
-    {KEY_DOWN, [] { down_menu(&menu); }},
-};
-
-void dispatch_main_key(int key)
-{
-    if (key >= '1' && key <= '8') {
-        run_menu_item(key - '0');
-        return;
-    }
-    for (const key_action& k : main_keys)
-        if (k.key == key)
-            k.action();
-}
 
 void clear_image()
 {
@@ -71,7 +47,7 @@ void init_variables(int argc, char** argv)
     if (fetch_system_info == 1) {
         retrieve_system_config();
     } else {
-        putc_com(port, MSG_MAP_REQUEST);
+        putc_com(port, wire::MAP_REQUEST);
         if (run_wakeup == 1)
             wake_up();
     }
@@ -90,15 +66,6 @@ int dravik7_main(int argc, char** argv)
     write_server_buttons_file();
     write_server_status_file();
     menu_screen();
-    while (loop != 0) {
-        do_time();
-        check_rcvd_data();
-        read_workstation_files();
-        m1 = m2 = m3 = m4 = 0;
-        if (mouse(MOUSE_STATE) & 1)
-            do_mouse_main();
-        if (kbhit())
-            dispatch_main_key(read_key() & 0xFF);
-    }
+    run_main_menu();
     return 0;
 }

@@ -7,46 +7,40 @@
 #include "alphas/edalphas.h"
 #include "comlib/com.h"
 #include "platform/console.h"
+#include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
 #include "server/server.h"
+#include "shell/boxes.h"
 #include "shell/dravik7.h"
+#include "shell/screen_text.h"
 
 namespace {
 
 const char* const exit_file = "SYSCLOSE.INF";
 
-const char* const box_top =
-    "         \xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF\n\r";
-const char* const box_bottom =
-    "         \xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9\n\r";
-
+// The two lines inside each error box.
 const char* const read_error_lines[] = {
-    "\n\r\n\r\n\r",
-    box_top,
-    "         \xB3 ERROR READING EXIT FILE: PREVIOUS CONFIGURATION NOT LOADED \xB3\n\r",
-    "         \xB3          \xAE\xAE Hit Any Key To Start With Defaults \xAF\xAF          \xB3\n\r",
-    box_bottom,
+    " ERROR READING EXIT FILE: PREVIOUS CONFIGURATION NOT LOADED ",
+    "          «« Hit Any Key To Start With Defaults »»          "_cp437,
 };
 const char* const write_error_lines[] = {
-    "\n\r\n\r\n\r",
-    box_top,
-    "         \xB3 ERROR WRITING EXIT FILE: CURRENT CONFIGURATION NOT SAVED   \xB3\n\r",
-    "         \xB3              \xAE\xAE Hit Any Key To Exit To DOS \xAF\xAF              \xB3\n\r",
-    box_bottom,
+    " ERROR WRITING EXIT FILE: CURRENT CONFIGURATION NOT SAVED   ",
+    "              «« Hit Any Key To Exit To DOS »»              "_cp437,
 };
 
-// Clears the screen, writes the box in the colours then current and waits for a key.
-void show_error_box(const char* const (&lines)[5])
+// Clears the screen in light grey on black, draws the box on rows 4 to 7 from column 10 and
+// waits for a key.
+void show_error_box(const char* const (&lines)[2])
 {
+    textbackground(BLACK);
+    textcolor(LIGHTGRAY);
     clrscr();
-    for (const char* text : lines)
-        cputs(text);
+    draw_frame(10, 4, 62, 4, SINGLE_FRAME, LIGHTGRAY, BLACK);
+    put_text_at(11, 5, LIGHTGRAY, BLACK, lines[0]);
+    put_text_at(11, 6, LIGHTGRAY, BLACK, lines[1]);
+    gotoxy(1, 9);
     bioskey(0);
 }
 

@@ -5,12 +5,15 @@
 
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "platform/console.h"
 #include "shell/dravik7.h"
+#include "shell/dialer.h"
 #include "shell/exitfile.h"
 #include "shell/retrieve.h"
+#include "shell/boxes.h"
+#include "shell/screen_kit.h"
+#include "shell/screen_text.h"
 #include "shell/toolkit.h"
 #include "xpoint/xpoint.h"
 
@@ -35,44 +38,24 @@ const menu_entry menu_entries[ITEMS + 1] = {
     {"Exit Control Software", quit},
 };
 
-// Click regions, tested in this order: pixel x range and the exact pixel y of the row.
-struct click_region {
-    int x_min, x_max, y;
-    int item;       // menu item to run, 0 for the About box
-    bool highlight; // the clicked item takes the highlight first
-};
-const click_region click_regions[] = {
-    {168, 440, 64, 1, false},  {168, 440, 72, 2, false},  {168, 440, 80, 3, false},
-    {168, 440, 88, 4, false},  {168, 440, 96, 5, true},   {168, 440, 104, 6, true},
-    {168, 440, 112, 7, true},  {168, 440, 120, 8, false}, {32, 432, 16, 0, false},
-};
-
-std::string repeated(const char* piece, int count)
-{
-    std::string s;
-    for (int i = 0; i < count; ++i)
-        s += piece;
-    return s;
-}
-
-const char* const shade = "\xB0";
-const char* const shadow = "\xB1";
-const char* const line = "\xC4";
-
 // Turns the bar at the cursor back to normal and puts it on new_item at new_row.
 void move_highlight(int16_t* item, int new_item, int new_row)
 {
     xpos = int16_t(wherex());
-    textbackground(LIGHTGRAY);
-    textcolor(WHITE);
+    int row = wherey();
     mouse(MOUSE_HIDE);
-    cputs(menus[*item]);
-    gotoxy(xpos, new_row);
+    put_text_at(xpos, row, WHITE, LIGHTGRAY, menus[*item]);
     *item = int16_t(new_item);
-    textbackground(BLUE);
-    cputs(menus[*item]);
+    put_text_at(xpos, new_row, WHITE, BLUE, menus[*item]);
     mouse(MOUSE_SHOW);
     gotoxy(xpos, new_row);
+}
+
+// A click on items 5 to 7 moves the bar to the clicked row first.
+void highlight_clicked(int item)
+{
+    ypos = int16_t(m4 / 8 + 1);
+    move_highlight(&menu, item, ypos);
 }
 
 void draw_status_fields()
@@ -86,9 +69,35 @@ void draw_status_fields()
     };
     for (const screen_text& t : fields)
         put_text_at(t.x, t.y, t.fg, t.bg, t.text);
-    textcolor(BLACK);
-    cputs(")");
+    put_text_at(wherex(), 25, BLACK, LIGHTGRAY, ")");
 }
+
+// The keys of the main menu: the digits run their item at once, Enter the highlighted one.
+const screen_key<main_menu> menu_keys[] = {
+    {'1', '8', [](main_menu&, int key) { run_menu_item(key - '0'); }},
+    {KEY_ENTER, [](main_menu&) { run_menu_item(menu); }},
+    {KEY_F2, [](main_menu&) { dial_modem(); }},
+    {KEY_UP, [](main_menu&) { up_menu(&menu); }},
+    {KEY_DOWN, [](main_menu&) { down_menu(&menu); }},
+};
+
+// Click regions, one group: the item texts (columns 22 to 56 of rows 9 to 16) and the title bar
+// (columns 5 to 55 of row 3), each on the exact pixel row. Every action waits for the release.
+const click_region<main_menu> menu_regions[] = {
+    {168, 440, 64, 64, nullptr, [](main_menu&) { run_menu_item(1); }},
+    {168, 440, 72, 72, nullptr, [](main_menu&) { run_menu_item(2); }},
+    {168, 440, 80, 80, nullptr, [](main_menu&) { run_menu_item(3); }},
+    {168, 440, 88, 88, nullptr, [](main_menu&) { run_menu_item(4); }},
+    {168, 440, 96, 96, [](main_menu&) { highlight_clicked(5); }, [](main_menu&) { run_menu_item(5); }},
+    {168, 440, 104, 104, [](main_menu&) { highlight_clicked(6); }, [](main_menu&) { run_menu_item(6); }},
+    {168, 440, 112, 112, [](main_menu&) { highlight_clicked(7); }, [](main_menu&) { run_menu_item(7); }},
+    {168, 440, 120, 120, nullptr, [](main_menu&) { run_menu_item(8); }},
+    {32, 432, 16, 16, nullptr, nothing<main_menu>},  // the title bar: the About box
+};
+
+const screen_def<main_menu> main_menu_screen = {menu_keys, menu_regions, PASS_ALL};
+
+const title_field menu_title[] = {{9, 30}};
 
 }  // namespace
 
@@ -98,21 +107,11 @@ void menu_screen()
     textbackground(LIGHTGRAY);
     textcolor(BLUE);
     clrscr();
-    gotoxy(1, 1);
-    const std::string shaded_row = repeated(shade, 80);
     for (int row = 1; row <= 24; ++row)
-        cputs(shaded_row.c_str());
+        put_repeated(1, row, BLUE, LIGHTGRAY, char(GLYPH_LIGHT_SHADE), 80);
 
-    const std::string top = "\xDA" + repeated(line, 8) + "[" + std::string(30, ' ') + "]" +
-                            repeated(line, 8) + "\xBF";
-    const std::string side = "\xB3" + std::string(48, ' ') + "\xB3" + repeated(shadow, 2);
-    const std::string bottom = "\xC0" + repeated(line, 48) + "\xD9" + repeated(shadow, 2);
-    const std::string under = repeated(shadow, 50);
-    put_text_at(15, 7, DARKGRAY, LIGHTGRAY, top.c_str());
-    for (int row = 8; row <= 17; ++row)
-        put_text_at(15, row, DARKGRAY, LIGHTGRAY, side.c_str());
-    put_text_at(15, 18, DARKGRAY, LIGHTGRAY, bottom.c_str());
-    put_text_at(17, 19, DARKGRAY, LIGHTGRAY, under.c_str());
+    draw_frame(15, 7, 50, 12, SINGLE_FRAME, DARKGRAY, LIGHTGRAY, menu_title);
+    draw_shadow(15, 7, 50, 12, GLYPH_MEDIUM_SHADE, DARKGRAY, LIGHTGRAY);
 
     for (int row = 0; row <= ITEMS; ++row) {
         strncpy(menus[row], menu_entries[row].text, sizeof menus[row] - 1);
@@ -158,19 +157,14 @@ void up_menu(int16_t* item)
 
 void do_mouse_main()
 {
-    for (const click_region& r : click_regions) {
-        if (m3 < r.x_min || m3 > r.x_max || m4 != r.y)
-            continue;
-        if (r.highlight) {
-            ypos = int16_t(m4 / 8 + 1);
-            move_highlight(&menu, r.item, ypos);
-        }
-        wait_for_release();
-        if (r.item != 0)
-            run_menu_item(r.item);
-        // The About box (item 0) is not part of this build yet.
-        return;
-    }
+    main_menu state;
+    dispatch_click(menu_regions, m3, m4, state);
+}
+
+void run_main_menu()
+{
+    main_menu state;
+    run_screen(main_menu_screen, state, loop);
 }
 
 void run_menu_item(int item)

@@ -2,25 +2,21 @@
 // double frame. The fixed one in the lower right corner (rows 20 to 23, columns 40 to 76, with a
 // title field, an "ESC" field and a shadow) serves the configuration retrieval and the modem
 // dialer; it holds the rectangle (40, 20)-(79, 24) under it in save slot 1. The label and button
-// sends draw their own rows at a place of their choosing and fill a progress track of blocks.
+// sends draw their own frame at a place of their choosing and fill a progress track of blocks.
 #pragma once
 
-enum { PROGRESS_BOX_X = 40, PROGRESS_BOX_Y = 20 };
+#include "shell/boxes.h"
 
-// Draws four rows of 37 columns from (x, y) down in light grey on brown (pointer hidden
-// meanwhile).
-void draw_box_rows(int x, int y, const char* top, const char* second, const char* third, const char* bottom);
+enum { PROGRESS_BOX_X = 40, PROGRESS_BOX_Y = 20, PROGRESS_BOX_WIDTH = 37, PROGRESS_BOX_HEIGHT = 4 };
 
 // Saves the rectangle under the corner box in slot 1 and draws its frame and shadow (pointer
-// hidden meanwhile).
-void open_progress_box();
-// Draws the corner box's frame and its shadow.
+// hidden meanwhile). Result: the box, for close_box.
+open_box open_progress_box();
+// Draws the corner box's frame with its title and "ESC" fields, and its shadow.
 void draw_progress_box();
-// Draws the corner box's frame with another top border (37 columns) in place of the title and
-// "ESC" fields; the shadow is left as it is.
-void draw_progress_frame(const char* top_line);
-// Copies the saved rectangle back and frees slot 1 (pointer hidden meanwhile).
-void close_progress_box();
+// Draws the corner box's frame with the file box's one title field (columns 49 to 67) in place
+// of the title and "ESC" fields; the shadow is left as it is (pointer hidden by the caller).
+void draw_progress_error_frame();
 // 1 when the mouse state last read (m2..m4) has the left button down on the corner box's "ESC"
 // label, columns 71 to 73 of row 20.
 int on_progress_box_esc();

@@ -4,15 +4,14 @@
 #include "shell/retrieve.h"
 
 #include "comlib/com.h"
-#include "link/serial.h"
 #include "link/wire.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
-#include "server/server.h"
 #include "shell/dravik7.h"
 #include "shell/progress_box.h"
-#include "shell/tick.h"
+#include "shell/screen_kit.h"
+#include "shell/screen_text.h"
 #include "shell/toolkit.h"
 
 namespace {
@@ -49,9 +48,7 @@ void show_stage(int sysinfo)
 // One pass of the wait: the pumps, then the "ESC" label and the keyboard.
 void wait_pass()
 {
-    do_time();
-    check_rcvd_data();
-    read_workstation_files();
+    polling_pass(PASS_ALL);
     left_button_down();
     if (on_progress_box_esc()) {
         wait_for_release();
@@ -69,11 +66,10 @@ void wait_pass()
 
 void retrieve_system_config()
 {
-    int cursor_x = wherex(), cursor_y = wherey();
-    putc_com(port, MSG_CONFIG_REQUEST);
+    putc_com(port, wire::CONFIG_REQUEST);
     screen_active = SCREEN_RETRIEVAL;
-    open_progress_box();
-    draw_texts(WAIT_TEXTS, sizeof WAIT_TEXTS / sizeof WAIT_TEXTS[0]);
+    open_box box = open_progress_box();
+    draw_texts(WAIT_TEXTS);
 
     got_sysinfo = SYSINFO_NONE;
 
@@ -86,12 +82,11 @@ void retrieve_system_config()
         delay(LAST_STAGE_PAUSE_MS);
     } else {
         mouse(MOUSE_HIDE);
-        draw_progress_frame(BOX_TITLED_TOP);
-        draw_texts(ERROR_TEXTS, sizeof ERROR_TEXTS / sizeof ERROR_TEXTS[0]);
+        draw_progress_error_frame();
+        draw_texts(ERROR_TEXTS);
         mouse(MOUSE_SHOW);
         delay(ERROR_PAUSE_MS);
     }
-    close_progress_box();
-    gotoxy(cursor_x, cursor_y);
+    close_box(box);
     screen_active = SCREEN_MAIN_MENU;
 }

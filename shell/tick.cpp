@@ -51,10 +51,10 @@ void send_heartbeat()
     if (ok_poll != 1)
         return;
     if (got_mcu_xmap == 1) {
-        putc_com(port, MSG_POLL);
+        putc_com(port, wire::POLL);
         got_poll_response = 0;
     } else {
-        putc_com(port, MSG_MAP_REQUEST);
+        putc_com(port, wire::MAP_REQUEST);
     }
 }
 

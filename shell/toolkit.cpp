@@ -4,26 +4,16 @@
 
 #include <cstdlib>
 
-#include "link/serial.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/mousedrv.h"
 #include "platform/process.h"
-#include "server/server.h"
+#include "shell/boxes.h"
 #include "shell/dravik7.h"
+#include "shell/screen_kit.h"
+#include "shell/screen_text.h"
 
 namespace {
-
-// The frame shared by the file box and the message box.
-const char* const box_frame[] = {BOX_TITLED_TOP, BOX_SIDES, BOX_SIDES, BOX_BOTTOM};
-
-// Draws the four frame lines at column x from row y with the header in the title field.
-void draw_box_frame(int x, int y, const char* header)
-{
-    for (int row = 0; row < 4; ++row)
-        put_text_at(x, y + row, LIGHTGRAY, BROWN, box_frame[row]);
-    put_text_at(x + 11, y, WHITE, BROWN, header);
-}
 
 // Saves the rectangle into a fresh block; without memory the program cannot go on.
 char* save_rectangle(int x, int y, int x1, int y1, int exit_code)
@@ -40,14 +30,15 @@ char* save_rectangle(int x, int y, int x1, int y1, int exit_code)
     return block;
 }
 
+const title_field file_box_title[] = {{9, 17}};
+
 }  // namespace
 
-const char BOX_TITLED_TOP[] =
-    "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD[                 ]\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB";
-const char BOX_SIDES[] = "\xBA                                   \xBA";
-const char BOX_BOTTOM[] =
-    "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
-    "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC";
+void draw_file_box_frame(int x, int y, const char* header)
+{
+    draw_frame(x, y, FILE_BOX_WIDTH, FILE_BOX_HEIGHT, DOUBLE_FRAME, LIGHTGRAY, BROWN, file_box_title);
+    put_text_at(x + 11, y, WHITE, BROWN, header);
+}
 
 void remember_text1(int x, int y, int x1, int y1)
 {
@@ -105,17 +96,11 @@ int left_button_down()
     return (mouse(MOUSE_STATE) & 1) != 0;
 }
 
-void wait_for_release()
-{
-    while (left_button_down()) {
-    }
-}
-
 void put_file_box(int x, int y, const char* header)
 {
     static const char* const enter_esc = "<Enter>             <ESC>        ";
     mouse(MOUSE_HIDE);
-    draw_box_frame(x, y, header);
+    draw_file_box_frame(x, y, header);
     const screen_text texts[] = {
         {x + 2, y + 1, LIGHTGRAY, BROWN, "FILENAME:"},
         {x + 2, y + 2, BLUE, BROWN, enter_esc},
@@ -131,43 +116,20 @@ void put_file_box(int x, int y, const char* header)
 
 void put_message_box(int x, int y, const char* header, const char* message)
 {
-    int cursor_x = wherex();
-    int cursor_y = wherey();
-    mouse(MOUSE_HIDE);
-    remember_text2(x, y, x + 37, y + 3);
-    draw_box_frame(x, y, header);
+    open_box box = open_box_over(2, x, y, x + 37, y + 3);
+    draw_file_box_frame(x, y, header);
     put_text_at(x + 2, y + 2, LIGHTGRAY, BROWN, "Hit ESC Key To Continue..,");
-    put_text_at(x + 2, y + 1, BLUE, LIGHTGRAY, "                                ");
+    put_repeated(x + 2, y + 1, BLUE, LIGHTGRAY, ' ', 32);
     put_text_at(x + 2, y + 1, BLUE, LIGHTGRAY, message);
 
-    // No tick here: the clock and the polls stand still while the box is up.
+    // No tick here: the clock and the polls stand still while the box is up. The pointer stays
+    // hidden and the mouse is not looked at.
     keystroke = 0;
     while (keystroke != KEY_ESC) {
-        check_rcvd_data();
-        read_workstation_files();
+        polling_pass(PASS_SERVER_FILES);
         if (kbhit())
             keystroke = uint8_t(read_key());
     }
-
-    puttext(x, y, x + 37, y + 3, buffer2);
-    free(buffer2);
-    buffer2 = nullptr;
-    gotoxy(cursor_x, cursor_y);
     mouse(MOUSE_SHOW);
-}
-
-void draw_texts(const screen_text* texts, int count)
-{
-    mouse(MOUSE_HIDE);
-    for (int i = 0; i < count; ++i)
-        put_text_at(texts[i].x, texts[i].y, texts[i].fg, texts[i].bg, texts[i].text);
-    mouse(MOUSE_SHOW);
-}
-
-void put_text_at(int x, int y, int fg, int bg, const char* text)
-{
-    textbackground(bg);
-    textcolor(fg);
-    gotoxy(x, y);
-    cputs(text);
+    close_box(box);
 }

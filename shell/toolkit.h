@@ -26,22 +26,9 @@ void put_message_box(int x, int y, const char* header, const char* message);
 
 // Reads the mouse (m1..m4 cleared, function 3); result 1 while the left button is down.
 int left_button_down();
-// Reads the mouse until the left button is released (the tick does not run meanwhile).
-void wait_for_release();
 
-// The double frame of the 37-column brown boxes: a top with a 17-cell title field from column
-// 10, the sides, the bottom.
-extern const char BOX_TITLED_TOP[];
-extern const char BOX_SIDES[];
-extern const char BOX_BOTTOM[];
-
-// One fixed text of a screen: where, in which colours, what.
-struct screen_text {
-    int x, y;
-    int fg, bg;
-    const char* text;
-};
-// Writes each text of the table (count entries) with the pointer hidden.
-void draw_texts(const screen_text* texts, int count);
-// Writes one text at (x, y) in the colours given.
-void put_text_at(int x, int y, int fg, int bg, const char* text);
+// The file box and the message box: 37 columns by 4 rows, double frame, light grey on brown,
+// a 17-cell title field from column 10 and the header in white from column 12.
+enum { FILE_BOX_WIDTH = 37, FILE_BOX_HEIGHT = 4 };
+// Draws that frame at (x, y) with the header (pointer hidden by the caller).
+void draw_file_box_frame(int x, int y, const char* header);

@@ -19,9 +19,9 @@ public:
 
     void byte(uint8_t b)
     {
-        if (b == MSG_POLL_REPLY) {
+        if (b == wire::POLL_REPLY) {
             open_ = false;
-        } else if (b == MSG_END) {
+        } else if (b == wire::END_BYTE) {
             code = open_ ? finish() : 99;
             open_ = false;
         } else if (b & 0x80) {
@@ -45,8 +45,8 @@ private:
     uint8_t ctl_ = 0;
     std::vector<uint8_t> data_;  // address bytes included
 
-    size_t address_bytes() const { return ctl_ == MSG_TAKE || ctl_ == MSG_ADDRESSED ? 2 : 0; }
-    static bool alpha_type(uint8_t c) { return c == MSG_INPUT_ALPHAS || c == MSG_OUTPUT_ALPHAS; }
+    size_t address_bytes() const { return ctl_ == wire::TAKE || ctl_ == wire::ADDRESSED_FRAME ? 2 : 0; }
+    static bool alpha_type(uint8_t c) { return c == wire::INPUT_ALPHAS || c == wire::OUTPUT_ALPHAS; }
 
     int16_t finish()
     {
@@ -61,46 +61,46 @@ private:
                 sum = uint8_t(sum + payload[k]);
         } else {
             for (size_t k = 0; k + 1 < n; k += 2)
-                sum = uint8_t(sum + pair_value(payload[k], payload[k + 1]));
+                sum = uint8_t(sum + wire::pair_value(payload[k], payload[k + 1]));
         }
         if ((sum & 0x7F) != payload[n - 1])
             return 99;
         switch (ctl_) {
-        case MSG_TAKE:
-            if (n == TAKE_STORED) {
-                image.outputs[((data_[0] & 0x0F) << 4) | (data_[1] & 0x0F)] = pair_value(payload[0], payload[1]);
+        case wire::TAKE:
+            if (n == wire::TAKE_STORED) {
+                image.outputs[((data_[0] & 0x0F) << 4) | (data_[1] & 0x0F)] = wire::pair_value(payload[0], payload[1]);
                 ++applied[ctl_];
             }
             return 0;
-        case MSG_MAP:
-            if (n == MAP_STORED) {
+        case wire::MAP_MESSAGE:
+            if (n == wire::MAP_STORED) {
                 for (int k = 0; k < CHANNELS; ++k)
-                    image.outputs[k] = pair_value(payload[2 * k], payload[2 * k + 1]);
+                    image.outputs[k] = wire::pair_value(payload[2 * k], payload[2 * k + 1]);
                 image.got_mcu_xmap = 1;
                 image.got_sysinfo = 1;
                 ++applied[ctl_];
             }
             return 1;
-        case MSG_BUTTONS:
-            if (n == BUTTONS_STORED) {
+        case wire::BUTTONS:
+            if (n == wire::BUTTON_TABLES_STORED) {
                 for (int k = 0; k < CHANNELS; ++k)
-                    image.output_button_templates[k] = pair_value(payload[2 * k], payload[2 * k + 1]);
+                    image.output_button_templates[k] = wire::pair_value(payload[2 * k], payload[2 * k + 1]);
                 for (int k = 0; k < TEMPLATES * BUTTONS; ++k)
-                    image.button_tables[k] = pair_value(payload[2 * (CHANNELS + k)], payload[2 * (CHANNELS + k) + 1]);
+                    image.button_tables[k] = wire::pair_value(payload[2 * (CHANNELS + k)], payload[2 * (CHANNELS + k) + 1]);
                 image.got_sysinfo = 2;
                 ++applied[ctl_];
             }
             return 2;
-        case MSG_INPUT_ALPHAS:
-        case MSG_OUTPUT_ALPHAS:
-            if (n == ALPHAS_STORED) {
-                auto labels = ctl_ == MSG_INPUT_ALPHAS ? image.input_alphas : image.output_alphas;
+        case wire::INPUT_ALPHAS:
+        case wire::OUTPUT_ALPHAS:
+            if (n == wire::ALPHA_STORED) {
+                auto labels = ctl_ == wire::INPUT_ALPHAS ? image.input_alphas : image.output_alphas;
                 for (int k = 0; k < CHANNELS; ++k)
                     memcpy(labels[k], &payload[8 * k], 8);
-                image.got_sysinfo = ctl_ == MSG_INPUT_ALPHAS ? 3 : 4;
+                image.got_sysinfo = ctl_ == wire::INPUT_ALPHAS ? 3 : 4;
                 ++applied[ctl_];
             }
-            return ctl_ == MSG_INPUT_ALPHAS ? 3 : 4;
+            return ctl_ == wire::INPUT_ALPHAS ? 3 : 4;
         default:
             return 99;
         }
@@ -112,7 +112,7 @@ private:
 // count within the buffer and every byte past the count still 0xFF.
 inline const char* parser_state_fault()
 {
-    if (ctl_char == MSG_POLL_REPLY)
+    if (ctl_char == wire::POLL_REPLY)
         return "a poll reply left open as a frame";
     if (temp_buffer_count < 0 || temp_buffer_count > TEMP_RECV_SIZE)
         return "stored count outside the buffer";
@@ -120,7 +120,7 @@ inline const char* parser_state_fault()
         return parser_idle() ? nullptr : "no frame open but the state is not cleared";
     if (!(ctl_char & 0x80))
         return "a data byte as the frame's control byte";
-    bool addressed = ctl_char == MSG_TAKE || ctl_char == MSG_ADDRESSED;
+    bool addressed = ctl_char == wire::TAKE || ctl_char == wire::ADDRESSED_FRAME;
     if (!addressed && (address_1 != 0 || address_2 != 0))
         return "address bytes on a frame type without them";
     if ((address_1 == 0xFF || address_2 == 0xFF) && temp_buffer_count != 0)

@@ -342,7 +342,7 @@ TEST(Dialer, AKeyOrAClickOnEscGivesUpAndTheLineIsPolledAgain)
             })
             .advance(1000)
             .passes(2)
-            .check([](Session& s) { EXPECT_EQ(s.line_out(), (Bytes{27, MSG_MAP_REQUEST})); });
+            .check([](Session& s) { EXPECT_EQ(s.line_out(), (Bytes{27, wire::MAP_REQUEST})); });
         EXPECT_EQ(s.run_function(dial_over_menu(s, &run, "555")), harness::STILL_RUNNING);
     }
 }

@@ -21,7 +21,7 @@ using Bytes = std::vector<uint8_t>;
 using harness::Session;
 using harness::count_of;
 
-const Bytes map_message = link_test::pair_frame(MSG_MAP, Bytes(CHANNELS, 1));
+const Bytes map_message = link_test::pair_frame(wire::MAP_MESSAGE, Bytes(CHANNELS, 1));
 
 // A polling loop as every screen runs it, after the port has been opened as at start-up.
 void polling_loop()
@@ -64,7 +64,7 @@ TEST(Heartbeat, TicksOncePerSecondOfTheClockText)
     uint64_t generation = 0;
     s.passes(1)
         .check([&](Session& s) {
-            EXPECT_EQ(s.line_out(), Bytes{MSG_MAP_REQUEST}) << "the first call always ticks";
+            EXPECT_EQ(s.line_out(), Bytes{wire::MAP_REQUEST}) << "the first call always ticks";
             EXPECT_EQ(s.text(2, 25, 26), " Tue Dec 22 10:00:00 2026 ");
             EXPECT_TRUE(s.colours_are(2, 25, 26, BLUE, LIGHTGRAY));
             EXPECT_EQ(std::string(time_string), "Tue Dec 22 10:00:00 2026\n");
@@ -81,7 +81,7 @@ TEST(Heartbeat, TicksOncePerSecondOfTheClockText)
         .advance(1)
         .passes(3)
         .check([](Session& s) {
-            EXPECT_EQ(s.line_out(), (Bytes{MSG_MAP_REQUEST, MSG_MAP_REQUEST}));
+            EXPECT_EQ(s.line_out(), (Bytes{wire::MAP_REQUEST, wire::MAP_REQUEST}));
             EXPECT_EQ(s.text(3, 25, 24), "Tue Dec 22 10:00:01 2026");
         })
         // A long pause is caught up with one tick, and a change of date counts like any other.
@@ -104,7 +104,7 @@ TEST(Heartbeat, MapRequestsUntilTheFirstMapThenPolls)
     map_arrived(s);
     next_second(next_second(s));
     s.check([](Session& s) {
-        EXPECT_EQ(s.line_out(), (Bytes{MSG_MAP_REQUEST, MSG_MAP_REQUEST, MSG_MAP_REQUEST, MSG_POLL, MSG_POLL}));
+        EXPECT_EQ(s.line_out(), (Bytes{wire::MAP_REQUEST, wire::MAP_REQUEST, wire::MAP_REQUEST, wire::POLL, wire::POLL}));
     });
     s.run_function(polling_loop);
 }
@@ -120,7 +120,7 @@ TEST(Heartbeat, ConnectedFromTheTickAfterAReplyAndGoneAtTheSecondQuietTick)
     });
     // A controller that answers every poll: YES from the next tick on, and it stays.
     for (int k = 0; k < 5; ++k) {
-        s.line_in({MSG_POLL_REPLY}).until([] { return got_poll_response == 1; });
+        s.line_in({wire::POLL_REPLY}).until([] { return got_poll_response == 1; });
         next_second(s).check([k](Session& s) {
             SCOPED_TRACE(k);
             expect_connected(s, true);
@@ -145,7 +145,7 @@ TEST(Heartbeat, ConnectedFromTheTickAfterAReplyAndGoneAtTheSecondQuietTick)
     s.check([](Session& s) {
         expect_connected(s, false);
         EXPECT_FALSE(s.file_exists("status.ndf"));
-        EXPECT_EQ(count_of(s.line_out(), MSG_POLL), 12u) << "a poll every second all along";
+        EXPECT_EQ(count_of(s.line_out(), wire::POLL), 12u) << "a poll every second all along";
     });
     s.run_function([] {
         run_server = 1;
@@ -157,7 +157,7 @@ TEST(Heartbeat, ConnectedFromTheTickAfterAReplyAndGoneAtTheSecondQuietTick)
 TEST(Heartbeat, ReplyBeforeTheMapHoldsConnectedUntilPollingStarts)
 {
     Session s;
-    s.passes(1).line_in({MSG_POLL_REPLY}).until([] { return got_poll_response == 1; });
+    s.passes(1).line_in({wire::POLL_REPLY}).until([] { return got_poll_response == 1; });
     for (int k = 0; k < 3; ++k)
         next_second(s).check([](Session& s) { expect_connected(s, true); });
     map_arrived(s);
@@ -172,7 +172,7 @@ TEST(Heartbeat, WithPollingOffNothingGoesOutButTheDecisionRuns)
     Session s;
     s.passes(1).check([](Session& s) { expect_connected(s, true); });  // first quiet tick
     next_second(s).check([](Session& s) { expect_connected(s, false); });
-    s.line_in({MSG_POLL_REPLY}).until([] { return got_poll_response == 1; });
+    s.line_in({wire::POLL_REPLY}).until([] { return got_poll_response == 1; });
     next_second(s).check([](Session& s) { expect_connected(s, true); });
     for (int k = 0; k < 3; ++k)
         next_second(s);
@@ -206,13 +206,13 @@ TEST(Heartbeat, ScreensWithoutAStatusLineStillPollButLeaveRow25)
         s.passes(1).check([&](Session& s) { legend = s.row_text(25); });
         map_arrived(s);
         for (int k = 0; k < 3; ++k) {
-            s.line_in({MSG_POLL_REPLY}).until([] { return got_poll_response == 1; });
+            s.line_in({wire::POLL_REPLY}).until([] { return got_poll_response == 1; });
             next_second(s);
         }
         s.check([&](Session& s) {
             EXPECT_EQ(s.row_text(25), legend);
             EXPECT_EQ(connected, 1);
-            EXPECT_EQ(count_of(s.line_out(), MSG_POLL), 3u);
+            EXPECT_EQ(count_of(s.line_out(), wire::POLL), 3u);
         });
         s.run_function(polling_loop);
     }
@@ -225,7 +225,7 @@ TEST(Heartbeat, DuringARetrievalTheClockRunsAndConnectedKeepsItsValue)
         expect_connected(s, false);
         screen_active = SCREEN_RETRIEVAL;
     });
-    s.line_in({MSG_POLL_REPLY}).until([] { return got_poll_response == 1; });
+    s.line_in({wire::POLL_REPLY}).until([] { return got_poll_response == 1; });
     next_second(s).check([](Session& s) {
         EXPECT_EQ(connected, 1);
         expect_connected(s, false);
@@ -243,13 +243,13 @@ TEST(Heartbeat, ProgramConnectsAndClosesThePortAtTheExit)
     Session s;
     s.passes(1).check([](Session& s) {
         ASSERT_GE(s.line_out().size(), 2u);
-        EXPECT_EQ(s.line_out()[0], MSG_MAP_REQUEST);
-        EXPECT_EQ(s.line_out()[1], MSG_MAP_REQUEST);
+        EXPECT_EQ(s.line_out()[0], wire::MAP_REQUEST);
+        EXPECT_EQ(s.line_out()[1], wire::MAP_REQUEST);
         EXPECT_TRUE(s.line_settings().dtr);
     });
     map_arrived(s);
     next_second(s);
-    s.line_in({MSG_POLL_REPLY}).until([] { return got_poll_response == 1; });
+    s.line_in({wire::POLL_REPLY}).until([] { return got_poll_response == 1; });
     next_second(s).check([](Session& s) { expect_connected(s, true); });
     s.key('8');
     int code = s.run({"/R=N", "/Q=N"});

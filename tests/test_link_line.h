@@ -84,8 +84,8 @@ inline int16_t one_call(const std::vector<uint8_t>& bytes)
 // Frames as the controller builds them.
 inline std::vector<uint8_t> take_frame(uint8_t output, uint8_t input)
 {
-    return {MSG_TAKE, uint8_t(output >> 4), uint8_t(output & 0x0F), uint8_t(input & 0x7F),
-            uint8_t(input >> 7), uint8_t(input & 0x7F), MSG_END};
+    return {wire::TAKE, uint8_t(output >> 4), uint8_t(output & 0x0F), uint8_t(input & 0x7F),
+            uint8_t(input >> 7), uint8_t(input & 0x7F), wire::END_BYTE};
 }
 
 // A frame of pairs; `prefix` are address bytes sent ahead of the pairs and not summed.
@@ -102,7 +102,7 @@ inline std::vector<uint8_t> pair_frame(uint8_t control, const std::vector<uint8_
         sum = uint8_t(sum + v);
     }
     frame.push_back(sum & 0x7F);
-    frame.push_back(MSG_END);
+    frame.push_back(wire::END_BYTE);
     return frame;
 }
 
@@ -115,7 +115,7 @@ inline std::vector<uint8_t> alpha_frame(uint8_t control, const std::vector<uint8
         sum = uint8_t(sum + c);
     }
     frame.push_back(sum & 0x7F);
-    frame.push_back(MSG_END);
+    frame.push_back(wire::END_BYTE);
     return frame;
 }
 

@@ -29,7 +29,7 @@ public:
         if (kind < 10)
             noise(out);
         else if (kind < 15)
-            out.push_back(pick(4) ? uint8_t(MSG_POLL_REPLY) : uint8_t(0xF0 + pick(16)));
+            out.push_back(pick(4) ? uint8_t(wire::POLL_REPLY) : uint8_t(0xF0 + pick(16)));
         else if (kind < 16)
             oversized(out);
         else {
@@ -52,30 +52,30 @@ private:
         case 0: case 1: case 2: {
             Bytes v(CHANNELS);
             for (auto& x : v) x = uint8_t(pick(256));
-            return pair_frame(MSG_MAP, v);
+            return pair_frame(wire::MAP_MESSAGE, v);
         }
         case 3: {
             Bytes v(CHANNELS + TEMPLATES * BUTTONS);
             for (auto& x : v) x = uint8_t(pick(256));
-            return pair_frame(MSG_BUTTONS, v);
+            return pair_frame(wire::BUTTONS, v);
         }
         case 4: case 5: {
             Bytes v(CHANNELS * 8);
             for (auto& x : v) x = data();
-            return alpha_frame(pick(2) ? MSG_INPUT_ALPHAS : MSG_OUTPUT_ALPHAS, v);
+            return alpha_frame(pick(2) ? wire::INPUT_ALPHAS : wire::OUTPUT_ALPHAS, v);
         }
         case 6: {
             Bytes v(1 + pick(6));
             for (auto& x : v) x = uint8_t(pick(256));
-            return pair_frame(MSG_ADDRESSED, v, {data(), data()});
+            return pair_frame(wire::ADDRESSED_FRAME, v, {data(), data()});
         }
         case 7: {  // a handled type with a length of its own choosing
-            static const uint8_t types[] = {MSG_MAP, MSG_BUTTONS, MSG_TAKE, MSG_INPUT_ALPHAS};
+            static const uint8_t types[] = {wire::MAP_MESSAGE, wire::BUTTONS, wire::TAKE, wire::INPUT_ALPHAS};
             uint8_t type = types[pick(4)];
             Bytes v(pick(600));
-            for (auto& x : v) x = type == MSG_INPUT_ALPHAS ? data() : uint8_t(pick(256));
-            return type == MSG_INPUT_ALPHAS ? alpha_frame(type, v)
-                   : type == MSG_TAKE        ? pair_frame(type, v, {data(), data()})
+            for (auto& x : v) x = type == wire::INPUT_ALPHAS ? data() : uint8_t(pick(256));
+            return type == wire::INPUT_ALPHAS ? alpha_frame(type, v)
+                   : type == wire::TAKE        ? pair_frame(type, v, {data(), data()})
                                              : pair_frame(type, v);
         }
         default: {
@@ -113,11 +113,11 @@ private:
 
     void oversized(Bytes& out)
     {
-        out.push_back(pick(2) ? MSG_MAP : MSG_INPUT_ALPHAS);
+        out.push_back(pick(2) ? wire::MAP_MESSAGE : wire::INPUT_ALPHAS);
         size_t n = TEMP_RECV_SIZE - 2 + pick(5);
         for (size_t k = 0; k < n; ++k)
             out.push_back(data());
-        out.push_back(MSG_END);
+        out.push_back(wire::END_BYTE);
     }
 };
 
@@ -178,7 +178,7 @@ TEST(ParserFuzz, AnyByteStreamChangesTheImageOnlyThroughGoodFrames)
     close_test_port();
     // The run is only worth something if good frames of every type got through.
     EXPECT_GT(applied_changes, calls / 20);
-    for (uint8_t type : {MSG_TAKE, MSG_MAP, MSG_BUTTONS, MSG_INPUT_ALPHAS, MSG_OUTPUT_ALPHAS})
+    for (uint8_t type : {wire::TAKE, wire::MAP_MESSAGE, wire::BUTTONS, wire::INPUT_ALPHAS, wire::OUTPUT_ALPHAS})
         EXPECT_GT(model.applied[type], 10) << "frames of type " << int(type);
 }
 

@@ -64,15 +64,15 @@ Bytes labels_a_to_h(uint8_t last_of_label_9, uint8_t check)
 {
     Bytes chars = repeat(eight_letters, CHANNELS);
     chars[9 * 8 + 7] = last_of_label_9;
-    return cat({{MSG_INPUT_ALPHAS}, chars, {check, MSG_END}});
+    return cat({{wire::INPUT_ALPHAS}, chars, {check, wire::END_BYTE}});
 }
 
 std::vector<uint8_t> first(const std::vector<uint8_t>& v, size_t n) { return {v.begin(), v.begin() + n}; }
 
 std::vector<FrameCase> frame_cases()
 {
-    Bytes map_of_ones = cat({{MSG_MAP}, repeat({0x01, 0x00}, CHANNELS), {0x00, MSG_END}});
-    Bytes map_ones_bad_check = cat({{MSG_MAP}, repeat({0x01, 0x00}, CHANNELS), {0x01, MSG_END}});
+    Bytes map_of_ones = cat({{wire::MAP_MESSAGE}, repeat({0x01, 0x00}, CHANNELS), {0x00, wire::END_BYTE}});
+    Bytes map_ones_bad_check = cat({{wire::MAP_MESSAGE}, repeat({0x01, 0x00}, CHANNELS), {0x01, wire::END_BYTE}});
     auto set_map = [](const std::vector<uint8_t>& values) {
         return [values](Image& e) {
             memcpy(e.outputs, values.data(), CHANNELS);
@@ -94,8 +94,8 @@ std::vector<FrameCase> frame_cases()
          [](Image& e) { e.outputs[1] = 0x85; }},
         {"map of every output on input 1, check byte 0", map_of_ones, 1,
          set_map(std::vector<uint8_t>(CHANNELS, 1))},
-        {"map message", pair_frame(MSG_MAP, map_values(3)), 1, set_map(map_values(3))},
-        {"button tables message, templates above 63 kept", pair_frame(MSG_BUTTONS, button_values(5)), 2,
+        {"map message", pair_frame(wire::MAP_MESSAGE, map_values(3)), 1, set_map(map_values(3))},
+        {"button tables message, templates above 63 kept", pair_frame(wire::BUTTONS, button_values(5)), 2,
          [](Image& e) {
              auto v = button_values(5);
              memcpy(e.output_button_templates, v.data(), CHANNELS);
@@ -115,7 +115,7 @@ std::vector<FrameCase> frame_cases()
              e.input_alphas[9][7] = 'I';
              e.got_sysinfo = 3;
          }},
-        {"output labels", alpha_frame(MSG_OUTPUT_ALPHAS, alpha_chars(1)), 4,
+        {"output labels", alpha_frame(wire::OUTPUT_ALPHAS, alpha_chars(1)), 4,
          [](Image& e) {
              auto v = alpha_chars(1);
              for (int k = 0; k < CHANNELS; ++k)
@@ -136,14 +136,14 @@ std::vector<FrameCase> frame_cases()
         {"labels with one H made I and the old check byte", labels_a_to_h('I', 0x00), 99, nullptr},
 
         // Right check byte, wrong length: the parser passes them, their handlers ignore them.
-        {"take with two pairs", pair_frame(MSG_TAKE, {200, 200}, {0x02, 0x05}), 0, nullptr},
-        {"map one pair short", pair_frame(MSG_MAP, first(map_values(3), 255)), 1, nullptr},
-        {"map one pair long", pair_frame(MSG_MAP, cat({map_values(3), {9}})), 1, nullptr},
+        {"take with two pairs", pair_frame(wire::TAKE, {200, 200}, {0x02, 0x05}), 0, nullptr},
+        {"map one pair short", pair_frame(wire::MAP_MESSAGE, first(map_values(3), 255)), 1, nullptr},
+        {"map one pair long", pair_frame(wire::MAP_MESSAGE, cat({map_values(3), {9}})), 1, nullptr},
         {"button tables one pair short",
-         pair_frame(MSG_BUTTONS, first(button_values(5), CHANNELS + TEMPLATES * BUTTONS - 1)), 2, nullptr},
-        {"input labels one character short", alpha_frame(MSG_INPUT_ALPHAS, first(alpha_chars(1), 2047)), 3,
+         pair_frame(wire::BUTTONS, first(button_values(5), CHANNELS + TEMPLATES * BUTTONS - 1)), 2, nullptr},
+        {"input labels one character short", alpha_frame(wire::INPUT_ALPHAS, first(alpha_chars(1), 2047)), 3,
          nullptr},
-        {"output labels one character long", alpha_frame(MSG_OUTPUT_ALPHAS, cat({alpha_chars(1), {'x'}})), 4,
+        {"output labels one character long", alpha_frame(wire::OUTPUT_ALPHAS, cat({alpha_chars(1), {'x'}})), 4,
          nullptr},
     };
 }
@@ -176,7 +176,7 @@ TEST_F(ReceiveParser, FrameSpreadOverManyCallsAppliesAtItsEndByte)
 
 TEST_F(ReceiveParser, CodeDescribesTheLastByteOfTheCall)
 {
-    Bytes map = pair_frame(MSG_MAP, map_values(0));
+    Bytes map = pair_frame(wire::MAP_MESSAGE, map_values(0));
     Bytes take = take_frame(1, 2);
     struct {
         const char* name;
@@ -186,13 +186,13 @@ TEST_F(ReceiveParser, CodeDescribesTheLastByteOfTheCall)
         {"nothing waiting", {}, 0},
         {"a take, then a map", cat({take, map}), 1},
         {"a map, then a take", cat({map, take}), 0},
-        {"a rejected byte, then a good frame", cat({{0xFF, 0x05}, alpha_frame(MSG_INPUT_ALPHAS, alpha_chars(0))}), 3},
+        {"a rejected byte, then a good frame", cat({{0xFF, 0x05}, alpha_frame(wire::INPUT_ALPHAS, alpha_chars(0))}), 3},
         {"a good frame, then a rejected byte", cat({take, {0x05}}), 99},
         {"a frame left open", cat({take, first(map, 40)}), 1},
-        {"a poll reply alone", {MSG_POLL_REPLY}, 0},
-        {"a poll reply after a rejection", {0x05, MSG_POLL_REPLY}, 99},
-        {"a poll reply inside a frame", cat({first(map, 50), {MSG_POLL_REPLY}}), 1},
-        {"a poll reply after an output label message", cat({alpha_frame(MSG_OUTPUT_ALPHAS, alpha_chars(0)), {MSG_POLL_REPLY}}), 4},
+        {"a poll reply alone", {wire::POLL_REPLY}, 0},
+        {"a poll reply after a rejection", {0x05, wire::POLL_REPLY}, 99},
+        {"a poll reply inside a frame", cat({first(map, 50), {wire::POLL_REPLY}}), 1},
+        {"a poll reply after an output label message", cat({alpha_frame(wire::OUTPUT_ALPHAS, alpha_chars(0)), {wire::POLL_REPLY}}), 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -205,10 +205,10 @@ TEST_F(ReceiveParser, CodeDescribesTheLastByteOfTheCall)
 
 TEST_F(ReceiveParser, PollReplyInsideAMapLosesTheMap)
 {
-    Bytes map = pair_frame(MSG_MAP, map_values(3));
+    Bytes map = pair_frame(wire::MAP_MESSAGE, map_values(3));
     Image before = Image::current();
     EXPECT_EQ(feed(*line, first(map, 101)), 1);  // control byte and 100 data bytes
-    feed(*line, {MSG_POLL_REPLY});
+    feed(*line, {wire::POLL_REPLY});
     EXPECT_EQ(got_poll_response, 1);
     EXPECT_TRUE(parser_idle());
     for (size_t k = 101; k < 110; ++k)
@@ -228,8 +228,8 @@ TEST_F(ReceiveParser, ControlByteInsideAFrameDropsItAndStartsANewOne)
     EXPECT_EQ(outputs[3], 10);
     EXPECT_EQ(outputs[37], 255 - 37);
 
-    Bytes cut_map = first(pair_frame(MSG_MAP, map_values(1)), 300);
-    EXPECT_EQ(feed(*line, cat({cut_map, pair_frame(MSG_MAP, map_values(2))})), 1);
+    Bytes cut_map = first(pair_frame(wire::MAP_MESSAGE, map_values(1)), 300);
+    EXPECT_EQ(feed(*line, cat({cut_map, pair_frame(wire::MAP_MESSAGE, map_values(2))})), 1);
     EXPECT_EQ(memcmp(outputs, map_values(2).data(), CHANNELS), 0);
 }
 
@@ -243,7 +243,7 @@ TEST_F(ReceiveParser, LineErrorDropsTheFrameInProgress)
     EXPECT_TRUE(parser_idle());
 
     // A line error leaves the code as the bytes before it made it.
-    EXPECT_EQ(feed(*line, {MSG_MAP, 0x01}), 1);
+    EXPECT_EQ(feed(*line, {wire::MAP_MESSAGE, 0x01}), 1);
     EXPECT_EQ(feed(*line, {0x00}, pc::LINE_PARITY), 99) << "the byte after the error is outside a frame";
 
     EXPECT_EQ(feed(*line, take), 0);
@@ -253,22 +253,22 @@ TEST_F(ReceiveParser, LineErrorDropsTheFrameInProgress)
 TEST_F(ReceiveParser, StoresAtMost20000BytesOfAFrame)
 {
     // 20000 stored bytes with a matching check byte: passes the parser, the map handler ignores it.
-    Bytes longest = cat({{MSG_MAP}, Bytes(TEMP_RECV_SIZE, 0x00), {MSG_END}});
+    Bytes longest = cat({{wire::MAP_MESSAGE}, Bytes(TEMP_RECV_SIZE, 0x00), {wire::END_BYTE}});
     Image before = Image::current();
     EXPECT_EQ(feed(*line, longest), 1);
     EXPECT_TRUE(Image::current() == before);
 
     // The 20001st byte is refused and the frame is dropped; the rest is outside a frame.
-    Bytes too_long = cat({{MSG_MAP}, Bytes(TEMP_RECV_SIZE, 0x00)});
+    Bytes too_long = cat({{wire::MAP_MESSAGE}, Bytes(TEMP_RECV_SIZE, 0x00)});
     EXPECT_EQ(feed(*line, too_long), 1);
     EXPECT_EQ(temp_buffer_count, TEMP_RECV_SIZE);
     EXPECT_EQ(feed(*line, {0x00}), 99);
     EXPECT_TRUE(parser_idle());
-    EXPECT_EQ(feed(*line, {0x00, 0x00, MSG_END}), 99);
+    EXPECT_EQ(feed(*line, {0x00, 0x00, wire::END_BYTE}), 99);
     EXPECT_TRUE(Image::current() == before);
 
     // Same for an alpha frame, whose sum runs a byte behind.
-    EXPECT_EQ(feed(*line, cat({{MSG_INPUT_ALPHAS}, Bytes(TEMP_RECV_SIZE + 1, 'a'), {MSG_END}})), 99);
+    EXPECT_EQ(feed(*line, cat({{wire::INPUT_ALPHAS}, Bytes(TEMP_RECV_SIZE + 1, 'a'), {wire::END_BYTE}})), 99);
     EXPECT_TRUE(parser_idle());
 }
 
@@ -394,32 +394,32 @@ TEST_F(ReceiveParser, AppliedTablesReachTheServerFilesAndIgnoredOnesDoNot)
         const char* file;                      // the file written, nullptr for none
         std::function<void(const std::string&)> check;  // its contents
     } cases[] = {
-        {"map message", pair_frame(MSG_MAP, map_values(3)), "xptmap.ndf",
+        {"map message", pair_frame(wire::MAP_MESSAGE, map_values(3)), "xptmap.ndf",
          [&](const std::string& got) {
              ASSERT_EQ(got.size(), 1u + CHANNELS);
              EXPECT_EQ(got.substr(1), raw(map_values(3).data(), CHANNELS));
          }},
-        {"button tables message", pair_frame(MSG_BUTTONS, button_values(5)), "butns.ndf",
+        {"button tables message", pair_frame(wire::BUTTONS, button_values(5)), "butns.ndf",
          [&](const std::string& got) {
              Bytes v = button_values(5);
              EXPECT_EQ(got, raw(v.data() + CHANNELS, TEMPLATES * BUTTONS) + raw(v.data(), CHANNELS));
          }},
-        {"input labels", alpha_frame(MSG_INPUT_ALPHAS, alpha_chars(1)), "alpha.ndf",
+        {"input labels", alpha_frame(wire::INPUT_ALPHAS, alpha_chars(1)), "alpha.ndf",
          [&](const std::string& got) {
              EXPECT_NE(got.find(new_label), std::string::npos);
              EXPECT_EQ(got.find("iiiiiiii"), std::string::npos) << "the old input labels";
          }},
-        {"output labels", alpha_frame(MSG_OUTPUT_ALPHAS, alpha_chars(1)), "alpha.ndf",
+        {"output labels", alpha_frame(wire::OUTPUT_ALPHAS, alpha_chars(1)), "alpha.ndf",
          [&](const std::string& got) {
              EXPECT_NE(got.find(new_label), std::string::npos);
              EXPECT_EQ(got.find("oooooooo"), std::string::npos) << "the old output labels";
          }},
-        {"map one pair short", pair_frame(MSG_MAP, first(map_values(3), 255)), nullptr, nullptr},
-        {"map with a wrong check byte", cat({{MSG_MAP}, repeat({0x01, 0x00}, CHANNELS), {0x01, MSG_END}}),
+        {"map one pair short", pair_frame(wire::MAP_MESSAGE, first(map_values(3), 255)), nullptr, nullptr},
+        {"map with a wrong check byte", cat({{wire::MAP_MESSAGE}, repeat({0x01, 0x00}, CHANNELS), {0x01, wire::END_BYTE}}),
          nullptr, nullptr},
         {"button tables one pair short",
-         pair_frame(MSG_BUTTONS, first(button_values(5), CHANNELS + TEMPLATES * BUTTONS - 1)), nullptr, nullptr},
-        {"input labels one character short", alpha_frame(MSG_INPUT_ALPHAS, first(alpha_chars(1), 2047)),
+         pair_frame(wire::BUTTONS, first(button_values(5), CHANNELS + TEMPLATES * BUTTONS - 1)), nullptr, nullptr},
+        {"input labels one character short", alpha_frame(wire::INPUT_ALPHAS, first(alpha_chars(1), 2047)),
          nullptr, nullptr},
     };
     run_server = 1;

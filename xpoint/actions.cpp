@@ -2,154 +2,136 @@
 // only within the page shown; paging puts the selection back on the page's first crosspoint.
 #include "xpoint/actions.h"
 
-#include <cstring>
-
 #include "platform/console.h"
 #include "shell/dravik7.h"
+#include "shell/screen_text.h"
 #include "shell/toolkit.h"
 #include "xpoint/grid.h"
 #include "xpoint/xpoint.h"
 
-// Labels are written as plain text, never as a format: the slot's characters up to its
-// terminator, then blanks to the box's 8 cells, so that a short label leaves nothing of the
-// label shown before it.
-static void put_label(int x, int y, const char* slot)
-{
-    char text[ALPHA_SLOT];
-    std::memset(text, ' ', ALPHA_SLOT - 1);
-    std::memcpy(text, slot, strnlen(slot, ALPHA_SLOT - 1));
-    text[ALPHA_SLOT - 1] = '\0';
-    gotoxy(x, y);
-    cputs(text);
-}
-
 void put_labels(int input, int output)
 {
     mouse(MOUSE_HIDE);
-    textbackground(BLUE);
-    textcolor(YELLOW);
-    put_label(3, 4, input_alphas[input]);
-    put_label(3, 5, output_alphas[output]);
+    put_text_field(3, 4, YELLOW, BLUE, input_alphas[input], ALPHA_SLOT - 1);
+    put_text_field(3, 5, YELLOW, BLUE, output_alphas[output], ALPHA_SLOT - 1);
     mouse(MOUSE_SHOW);
 }
 
-void show_labels(int sel_input, int sel_output, int cur_col, int cur_row)
+void show_labels(const xpoint_state& s)
 {
-    put_labels(sel_input, sel_output);
-    gotoxy(cur_col, cur_row);
+    put_labels(s.sel_input, s.sel_output);
+    gotoxy(s.cur_col, s.cur_row);
 }
 
-static void reset_cursor(int* sel_input, int* sel_output, int* cur_col, int* cur_row)
+static void reset_cursor(xpoint_state& s)
 {
-    *sel_input = in_page;
-    *sel_output = out_page;
-    *cur_col = GRID_FIRST_COLUMN;
-    *cur_row = GRID_FIRST_ROW;
+    s.sel_input = in_page;
+    s.sel_output = out_page;
+    s.cur_col = GRID_FIRST_COLUMN;
+    s.cur_row = GRID_FIRST_ROW;
     put_crosspoints();
 }
 
-void take_selected(int*, int* sel_input, int* sel_output, int*, int*)
+void take_selected(xpoint_state& s)
 {
-    send_take(*sel_output, *sel_input);
+    send_take(s.sel_output, s.sel_input);
 }
 
-void next_input_page(int*, int* sel_input, int* sel_output, int* cur_col, int* cur_row)
+void next_input_page(xpoint_state& s)
 {
     in_page = in_page == LAST_INPUT_PAGE ? 0 : in_page + INPUTS_PER_PAGE;
-    reset_cursor(sel_input, sel_output, cur_col, cur_row);
+    reset_cursor(s);
 }
 
-void previous_output_page(int*, int* sel_input, int* sel_output, int* cur_col, int* cur_row)
+void previous_output_page(xpoint_state& s)
 {
     out_page = out_page == 0 ? LAST_OUTPUT_PAGE : out_page - OUTPUTS_PER_PAGE;
-    reset_cursor(sel_input, sel_output, cur_col, cur_row);
+    reset_cursor(s);
 }
 
-void next_output_page(int*, int* sel_input, int* sel_output, int* cur_col, int* cur_row)
+void next_output_page(xpoint_state& s)
 {
     out_page = out_page == LAST_OUTPUT_PAGE ? 0 : out_page + OUTPUTS_PER_PAGE;
-    reset_cursor(sel_input, sel_output, cur_col, cur_row);
+    reset_cursor(s);
 }
 
-void cursor_up(int*, int* sel_input, int* sel_output, int* cur_col, int* cur_row)
+void cursor_up(xpoint_state& s)
 {
-    if (*cur_row > GRID_FIRST_ROW) {
-        (*cur_row)--;
-        (*sel_output)--;
+    if (s.cur_row > GRID_FIRST_ROW) {
+        s.cur_row--;
+        s.sel_output--;
     }
-    show_labels(*sel_input, *sel_output, *cur_col, *cur_row);
+    show_labels(s);
 }
 
-void cursor_down(int*, int* sel_input, int* sel_output, int* cur_col, int* cur_row)
+void cursor_down(xpoint_state& s)
 {
-    if (*cur_row < GRID_LAST_ROW) {
-        (*cur_row)++;
-        (*sel_output)++;
+    if (s.cur_row < GRID_LAST_ROW) {
+        s.cur_row++;
+        s.sel_output++;
     }
-    show_labels(*sel_input, *sel_output, *cur_col, *cur_row);
+    show_labels(s);
 }
 
-void cursor_left(int*, int* sel_input, int* sel_output, int* cur_col, int* cur_row)
+void cursor_left(xpoint_state& s)
 {
-    if (*cur_col > GRID_FIRST_COLUMN) {
-        (*cur_col)--;
-        if (xpoint_offset(*cur_col) < 0) (*cur_col)--;
-        (*sel_input)--;
+    if (s.cur_col > GRID_FIRST_COLUMN) {
+        s.cur_col--;
+        if (xpoint_offset(s.cur_col) < 0) s.cur_col--;
+        s.sel_input--;
     }
-    show_labels(*sel_input, *sel_output, *cur_col, *cur_row);
+    show_labels(s);
 }
 
-void cursor_right(int*, int* sel_input, int* sel_output, int* cur_col, int* cur_row)
+void cursor_right(xpoint_state& s)
 {
-    if (*cur_col < last_input_column()) {
-        (*cur_col)++;
-        if (xpoint_offset(*cur_col) < 0) (*cur_col)++;
-        (*sel_input)++;
+    if (s.cur_col < last_input_column()) {
+        s.cur_col++;
+        if (xpoint_offset(s.cur_col) < 0) s.cur_col++;
+        s.sel_input++;
     }
-    show_labels(*sel_input, *sel_output, *cur_col, *cur_row);
+    show_labels(s);
 }
 
-void cursor_home(int*, int* sel_input, int* sel_output, int* cur_col, int* cur_row)
+void cursor_home(xpoint_state& s)
 {
-    *cur_col = GRID_FIRST_COLUMN;
-    *sel_input = in_page;
-    show_labels(*sel_input, *sel_output, *cur_col, *cur_row);
+    s.cur_col = GRID_FIRST_COLUMN;
+    s.sel_input = in_page;
+    show_labels(s);
 }
 
-void cursor_end(int*, int* sel_input, int* sel_output, int* cur_col, int* cur_row)
+void cursor_end(xpoint_state& s)
 {
-    *cur_col = last_input_column();
-    *sel_input = in_page + xpoint_offset(*cur_col);
-    show_labels(*sel_input, *sel_output, *cur_col, *cur_row);
+    s.cur_col = last_input_column();
+    s.sel_input = in_page + xpoint_offset(s.cur_col);
+    show_labels(s);
 }
 
-// The help viewer is not part of the program yet; F1 and the Help button wait for it.
-void help_redraw(int*, int*, int*, int*, int*) {}
-void help_only(int*, int*, int*, int*, int*) {}
+// F1 and the Help button open the help viewer once it is there; until then they do nothing.
+void help_redraw(xpoint_state&) {}
+void help_only(xpoint_state&) {}
 
-static void put_fake_tally_marker(const char* marker, int cur_col, int cur_row)
+static void put_fake_tally_marker(const char* marker, const xpoint_state& s)
 {
     mouse(MOUSE_HIDE);
     put_text_at(79, 1, RED, BLUE, marker);
     mouse(MOUSE_SHOW);
-    gotoxy(cur_col, cur_row);
+    gotoxy(s.cur_col, s.cur_row);
 }
 
-void fake_tally_on(int*, int*, int*, int* cur_col, int* cur_row)
+void fake_tally_on(xpoint_state& s)
 {
     fake_tally = 1;
-    put_fake_tally_marker("*", *cur_col, *cur_row);
+    put_fake_tally_marker("*", s);
 }
 
-void fake_tally_off(int*, int*, int*, int* cur_col, int* cur_row)
+void fake_tally_off(xpoint_state& s)
 {
     fake_tally = 0;
-    put_fake_tally_marker(" ", *cur_col, *cur_row);
+    put_fake_tally_marker(" ", s);
 }
 
-void leave_screen(int* run, int*, int*, int*, int*)
+void leave_screen(xpoint_state& s)
 {
-    *run = 0;
+    s.run = 0;
 }
-
-void no_action(int*, int*, int*, int*, int*) {}

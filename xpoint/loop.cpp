@@ -1,21 +1,17 @@
 // The crosspoint display's polling loop and its key map. The screen always opens on the first
 // input and output page with the first crosspoint selected, and hands back to the main menu.
-#include "link/serial.h"
 #include "platform/console.h"
-#include "server/server.h"
 #include "shell/dravik7.h"
 #include "shell/menu.h"
-#include "shell/tick.h"
+#include "shell/screen_kit.h"
 #include "shell/toolkit.h"
 #include "xpoint/actions.h"
 #include "xpoint/grid.h"
 #include "xpoint/xpoint.h"
 
-struct xpoint_key {
-    int code;
-    xpoint_action action;
-};
-static const xpoint_key key_map[] = {
+namespace {
+
+const screen_key<xpoint_state> keys[] = {
     {'T', take_selected},          {'t', take_selected},
     {KEY_TAB, next_input_page},    {KEY_PGUP, previous_output_page},
     {KEY_PGDN, next_output_page},  {KEY_UP, cursor_up},
@@ -27,41 +23,30 @@ static const xpoint_key key_map[] = {
 };
 
 // The hover display follows the pointer over these pixels (columns 14-78, rows 7-22).
-static int pointer_over_grid()
+void hover(xpoint_state& s)
 {
-    return m3 >= 104 && m3 <= 616 && m4 >= 48 && m4 <= 168;
+    bool over_grid = m3 >= 104 && m3 <= 616 && m4 >= 48 && m4 <= 168;
+    if (over_grid && (m3 != s.last_x || m4 != s.last_y))
+        show_mouse_position(s);
 }
+
+}  // namespace
 
 void crosspoint_map()
 {
-    int run = 1;
-    int sel_input = 0, sel_output = 0;
-    int cur_col = GRID_FIRST_COLUMN, cur_row = GRID_FIRST_ROW;
-    int last_x = 0, last_y = 0;
-
+    static const screen_def<xpoint_state> screen = {
+        .keys = keys,
+        .regions = xpoint_regions(),
+        .pass_flags = PASS_ALL,
+        .release_after_press = true,
+        .each_pass = hover,
+    };
+    xpoint_state s;
     in_page = 0;
     out_page = 0;
     screen_active = SCREEN_XPOINT_MAP;
     xpoint_screen();
     setcursortype(CURSOR_UNDERLINE);
-
-    while (run == 1) {
-        do_time();
-        read_workstation_files();
-        check_rcvd_data();
-        m1 = m2 = m3 = m4 = 0;
-        mouse(MOUSE_STATE);
-        if (m2 & 1) do_mouse_xpoint(&run, &sel_input, &sel_output, &cur_col, &cur_row);
-        if (pointer_over_grid() && (m3 != last_x || m4 != last_y)) show_mouse_position(&last_x, &last_y);
-
-        int key = read_key() & 0xFF;
-        if (key == 0) continue;
-        for (const xpoint_key& entry : key_map) {
-            if (entry.code == key) {
-                entry.action(&run, &sel_input, &sel_output, &cur_col, &cur_row);
-                break;
-            }
-        }
-    }
+    run_screen(screen, s, s.run);
     menu_screen();
 }

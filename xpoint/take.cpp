@@ -2,7 +2,7 @@
 // when the controller reports the take back, whoever asked for it.
 #include <cstdio>
 
-#include "comlib/com.h"
+#include "link/frame_send.h"
 #include "link/wire.h"
 #include "platform/console.h"
 #include "platform/files.h"
@@ -13,16 +13,10 @@
 
 void send_take(int output, int input)
 {
-    const uint8_t message[7] = {
-        MSG_TAKE,
-        static_cast<uint8_t>(output >> 4),
-        static_cast<uint8_t>(output & 0x0F),
-        static_cast<uint8_t>(input & 0x7F),
-        static_cast<uint8_t>(input >> 7),
-        static_cast<uint8_t>(input & 0x7F),  // check byte: the one value's 7-bit sum
-        MSG_END,
-    };
-    for (uint8_t byte : message) putc_com(port, byte);
+    outgoing_frame frame = begin_frame(wire::TAKE);
+    send_address(&frame, static_cast<uint8_t>(output));
+    send_pair(&frame, static_cast<uint8_t>(input));
+    end_frame(&frame);
 }
 
 void write_take_tally(uint8_t input, uint8_t output)

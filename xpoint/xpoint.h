@@ -3,6 +3,10 @@
 #pragma once
 #include <cstdint>
 
+#include <span>
+
+#include "shell/screen_kit.h"
+#include "xpoint/actions.h"
 #include "xpoint/grid.h"
 
 void crosspoint_map();
@@ -11,7 +15,12 @@ void put_crosspoints();
 // A take the controller reported: while the display is up and shows the output, its row loses
 // the old mark and gets the new one where the input is on the page.
 void show_reported_take(uint8_t input, uint8_t output);
-void show_mouse_position(int* last_x, int* last_y);
-void do_mouse_xpoint(int* run, int* sel_input, int* sel_output, int* cur_col, int* cur_row);
+// The labels of the crosspoint under the pointer (m3, m4), the selection left as it is; the
+// pointer position is remembered in s.last_x, s.last_y.
+void show_mouse_position(xpoint_state& s);
+// Acts on a left-button press (the first region holding the pointer), then waits for the release.
+void do_mouse_xpoint(xpoint_state& s);
+// The display's click regions.
+std::span<const click_region<xpoint_state>> xpoint_regions();
 void send_take(int output, int input);
 void write_take_tally(uint8_t input, uint8_t output);

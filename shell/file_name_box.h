@@ -1,0 +1,32 @@
+// The typed file name of the file boxes: the file box of the toolkit with its FILENAME field,
+// where the operator types a name of up to 12 characters ("." to "~": no space, no hyphen),
+// takes the last one back with Backspace, and ends with Enter or ESC, or a click on the box's
+// "<Enter>" or "<ESC>". The complete-system files, the label files and the button files each
+// open one, set as their screens need it.
+#pragma once
+
+enum { FILE_NAME_LENGTH = 12 };
+
+// How one file box behaves.
+struct file_name_box {
+    int x, y;           // the box's top-left cell; it covers (x, y) to (x + 36, y + 3)
+    const char* title;  // in the box's title field
+    int pass_flags;     // the polling pass while it is up: PASS_ALL, or PASS_SERVER_FILES (no tick)
+    // 1: a click on "<Enter>" or "<ESC>" acts once the button is up; 0: at once, on the press.
+    int buttons_on_release;
+    // 1: a press anywhere else is waited out (keys wait meanwhile); 0: it is ignored.
+    int other_press_waits;
+    int echo_fg, echo_bg;  // the colours typed characters are written in
+    // 1: the echo colours are set before every character written (typed or the blank of
+    // Backspace); 0: once, when the field opens, so a tick that draws the status line meanwhile
+    // leaves its own colours for the characters typed after it.
+    int echo_colours_each_time;
+};
+
+// Saves what the box covers in slot 1 and draws it (pointer hidden meanwhile); the cursor stands
+// at the start of the field, in the echo colours. Result: the box, for close_box.
+struct open_box open_file_name_box(const file_name_box& box);
+// Runs the typing loop until Enter or ESC. name (13 bytes) receives the typed name, terminated;
+// it starts empty. Result: KEY_ENTER or KEY_ESC. The box stays up: the caller opens the file
+// (and shows its message box over the file box) and then closes it.
+int read_file_name(const file_name_box& box, char* name);
