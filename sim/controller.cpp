@@ -17,6 +17,8 @@ std::string hex(uint8_t byte) {
     return std::string{digits[byte >> 4], digits[byte & 0x0F]};
 }
 
+std::string port_name(int port) { return "port " + std::to_string(port) + ": "; }
+
 std::string label_text(const Label& label) {
     return std::string(label.begin(), label.end());
 }
@@ -82,7 +84,7 @@ void Controller::advance(int64_t now_ms) {
     while (now_ms >= next_panel_take_ms_ && made < MAX_TAKES_PER_ADVANCE) {
         uint8_t output = static_cast<uint8_t>(random_() & 0xFF);
         uint8_t input = static_cast<uint8_t>(random_() & 0xFF);
-        make_take(output, input, true);
+        make_take(output, input, -1);
         next_panel_take_ms_ += interval;
         ++made;
     }
@@ -112,26 +114,26 @@ void Controller::receive(uint8_t byte, int64_t now_ms, int port) {
         break;
     case ReadResult::rejected:
         ++counts_.rejected;
-        log("rejected byte " + hex(byte));
+        log(port_name(port) + "rejected byte " + hex(byte));
         break;
     case ReadResult::frame:
-        handle_frame(p->reader.frame());
+        handle_frame(p->reader.frame(), port);
         break;
     case ReadResult::single:
         switch (p->reader.last_single()) {
         case POLL:
             ++counts_.polls;
-            log("poll");
+            log(port_name(port) + "poll");
             send(port, {POLL_REPLY});
             break;
         case MAP_REQUEST:
             ++counts_.map_requests;
-            log("map request");
+            log(port_name(port) + "map request");
             send_map(port);
             break;
         case CONFIG_REQUEST:
             ++counts_.config_requests;
-            log("configuration request");
+            log(port_name(port) + "configuration request");
             send_map(port);
             send_button_tables(port);
             send_alphas(port, INPUT_ALPHAS);
@@ -139,17 +141,17 @@ void Controller::receive(uint8_t byte, int64_t now_ms, int port) {
             break;
         default:
             ++counts_.ignored;
-            log("ignored byte " + hex(byte));
+            log(port_name(port) + "ignored byte " + hex(byte));
             break;
         }
         break;
     }
 }
 
-void Controller::handle_frame(const Frame& frame) {
+void Controller::handle_frame(const Frame& frame, int port) {
     if (frame.control == TAKE && frame.stored() == TAKE_STORED) {
         ++counts_.takes_received;
-        make_take(frame.output(), frame.values[0], false);
+        make_take(frame.output(), frame.values[0], port);
         return;
     }
     bool alpha = frame.control == INPUT_ALPHAS || frame.control == OUTPUT_ALPHAS;
@@ -158,7 +160,7 @@ void Controller::handle_frame(const Frame& frame) {
         for (int i = 0; i < 256; ++i)
             std::copy_n(frame.values.begin() + i * 8, 8, labels[i].begin());
         ++counts_.alpha_downloads;
-        log(frame.control == INPUT_ALPHAS ? "input labels downloaded" : "output labels downloaded");
+        log(port_name(port) + (frame.control == INPUT_ALPHAS ? "input labels downloaded" : "output labels downloaded"));
         return;
     }
     if (frame.control == BUTTONS && frame.stored() == BUTTON_DOWNLOAD_STORED) {
@@ -166,18 +168,18 @@ void Controller::handle_frame(const Frame& frame) {
         std::copy_n(frame.values.begin(), panels.size(), panels.begin());
         apply_button_download(config_, panels);
         ++counts_.button_downloads;
-        log("buttons downloaded");
+        log(port_name(port) + "buttons downloaded");
         return;
     }
     ++counts_.ignored;
-    log("ignored frame " + hex(frame.control) + " of " + std::to_string(frame.stored()) + " bytes");
+    log(port_name(port) + "ignored frame " + hex(frame.control) + " of " + std::to_string(frame.stored()) + " bytes");
 }
 
-void Controller::make_take(uint8_t output, uint8_t input, bool from_panel) {
+void Controller::make_take(uint8_t output, uint8_t input, int from_port) {
     config_.routes[output] = input;
-    if (from_panel) ++counts_.takes_from_panels;
-    log(std::string(from_panel ? "panel take" : "take") + ": input " + std::to_string(input + 1) +
-        " to output " + std::to_string(output + 1));
+    if (from_port < 0) ++counts_.takes_from_panels;
+    log((from_port < 0 ? std::string("panel take") : port_name(from_port) + "take") + ": input " +
+        std::to_string(input + 1) + " to output " + std::to_string(output + 1));
     for (size_t port = 0; port < ports_.size(); ++port)
         if (ports_[port].open) send(static_cast<int>(port), take_message(output, input));
 }
@@ -211,7 +213,7 @@ bool Controller::chance(double rate) {
 void Controller::send(int port, std::vector<uint8_t> message) {
     if (chance(options_.drop_rate)) {
         ++counts_.dropped;
-        log("dropped message " + hex(message[0]));
+        log(port_name(port) + "dropped message " + hex(message[0]));
         return;
     }
     if (message.size() > 1 && chance(options_.corrupt_rate)) {
@@ -225,7 +227,7 @@ void Controller::send(int port, std::vector<uint8_t> message) {
         size_t at = first + (random_() % candidates) * step;
         message[at] ^= static_cast<uint8_t>(1 + random_() % 127);
         ++counts_.corrupted;
-        log("corrupted message " + hex(message[0]) + " at byte " + std::to_string(at));
+        log(port_name(port) + "corrupted message " + hex(message[0]) + " at byte " + std::to_string(at));
     }
     ++counts_.sent;
     Outbox& out = ports_[port].out;
@@ -240,7 +242,7 @@ void Controller::send(int port, std::vector<uint8_t> message) {
 void Controller::say_crowded_out(int port) {
     Port& p = ports_[port];
     if (p.crowded == 0 || now_ms_ - p.crowded_said_ms < 1000) return;
-    log("port " + std::to_string(port) + ": backlog full, " + std::to_string(p.crowded) +
+    log(port_name(port) + "backlog full, " + std::to_string(p.crowded) +
         " old answers dropped (" + std::to_string(p.out.take_dropped()) +
         " bytes): the terminal asks for more than it takes in");
     p.crowded = 0;

@@ -98,8 +98,8 @@ public:
 private:
     void start_clock(int64_t now_ms);
     void check_quiet(int64_t now_ms);
-    void handle_frame(const Frame& frame);
-    void make_take(uint8_t output, uint8_t input, bool from_panel);
+    void handle_frame(const Frame& frame, int port);
+    void make_take(uint8_t output, uint8_t input, int from_port);  // -1: another panel
     void send(int port, std::vector<uint8_t> message);
     void send_map(int port);
     void send_button_tables(int port);

@@ -1,6 +1,7 @@
 // The frame as the far end of one serial line: the controller card alone, or the card behind
 // the Hayes modem. The owner of the line talks to this one object and need not ask which of the
-// two it has.
+// two it has. A far end has a card of its own, or is one port of a card that several lines share
+// (framesim's TCP clients: each has its own far end, modem and port, all on one card).
 //
 // How it works. Bytes from the terminal go to the modem when there is one, else straight to the
 // card; bytes for the terminal come from the same place. DTR and DCD are the modem's; the card
@@ -19,7 +20,10 @@ namespace sim {
 
 class FarEnd {
 public:
+    // A card of its own (on its port 0).
     explicit FarEnd(bool with_modem, ControllerOptions card = {}, ModemOptions modem = {});
+    // The port `port` of a shared card, which must outlive this far end.
+    FarEnd(Controller& shared_card, int port, bool with_modem, ModemOptions modem = {});
     // The modem holds on to the card: neither may move.
     FarEnd(const FarEnd&) = delete;
     FarEnd& operator=(const FarEnd&) = delete;
@@ -43,10 +47,13 @@ public:
 
     Controller& card() { return card_; }
     const Controller& card() const { return card_; }
+    int port() const { return port_; }
     Modem* modem() { return modem_.get(); }  // null without one
 
 private:
-    Controller card_;
+    std::unique_ptr<Controller> own_card_;  // null on a shared card
+    Controller& card_;
+    int port_;
     std::unique_ptr<Modem> modem_;
 };
 

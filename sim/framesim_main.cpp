@@ -3,13 +3,18 @@
 //
 // With no arguments it makes a new pseudo-terminal, prints the slave's path as the first line of
 // standard output and serves the controller card on it until SIGTERM or SIGINT. With --tcp PORT it
-// serves 127.0.0.1:PORT instead (one client at a time) and prints "127.0.0.1:PORT" first; PORT 0
-// picks a free port. Output is paced to the line rate, as a real frame's would be. What a
-// client does not take waits for it; past a bound the card drops the oldest answers it queued
-// (--verbose says so), so a client that asks without reading cannot grow framesim without end.
+// serves 127.0.0.1:PORT instead and prints "127.0.0.1:PORT" first; PORT 0 picks a free port. Up to
+// 16 TCP clients are served at once, each on a port of its own of the one card (its own reader,
+// queue, pacing and, with --modem, modem): answers go to the client that asked, and every take,
+// whoever made it, is reported to all, as a real frame reports every panel's takes.
 //
-// A terminal that quits closes the pty; framesim notices (the master reports a hang-up while no
-// slave is open), throws away what was on its way, and serves the next opener. A dropped
+// Output is paced to the line rate, as a real frame's would be, for each client on its own. What a
+// client does not take waits for it, holding up no one else; past a bound the card drops the
+// oldest answers it queued for that client (--verbose says so), so a client that asks without
+// reading cannot grow framesim without end.
+//
+// A terminal that quits closes the pty; framesim notices (the master reports a hang-up), throws
+// away what was on its way, and serves the next opener. A dropped
 // connection is to the modem what a dropped DTR is: it hangs up.
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -21,6 +26,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -43,7 +49,8 @@ const char* const usage_text =
     "point the terminal's port at it (DRAVIK7_COM2=/dev/pts/N). SIGTERM or Ctrl+C ends it.\n"
     "\n"
     "  --tcp PORT              serve 127.0.0.1:PORT instead (0 picks a free port; the first line\n"
-    "                          of output is then 127.0.0.1:PORT); one client at a time\n"
+    "                          of output is then 127.0.0.1:PORT); up to 16 clients at once on\n"
+    "                          one card, every take reported to all of them\n"
     "  --modem                 put a Hayes modem in front of the card: AT commands, ATDT<number>,\n"
     "                          CONNECT, then the line passes through\n"
     "  --connect-delay MS      the modem's time from ATDT to CONNECT (default 1500)\n"
@@ -169,26 +176,22 @@ void note(const std::string& text) {
 
 void set_nonblocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
-// The terminal came or went: DTR up or down, and nothing already queued reaches the next one.
-void set_client_present(sim::FarEnd& far, bool present, int64_t now) {
-    far.set_dtr(present, now);
-    far.discard_pending();
-}
-
-// Where the terminal is: a pty or a TCP connection. fd() is what to read and write, -1 while no
-// one is there.
+// Where the terminals are: a pty (one at a time) or a TCP port (up to MAX_CLIENTS at once). The
+// endpoint finds the clients that come and lets go of those that went; the main loop reads and
+// writes each client's descriptor itself.
 class Endpoint {
 public:
     virtual ~Endpoint() = default;
-    virtual int fd() const = 0;
-    // Adds what to wait on to fds, and may shorten timeout_ms (-1 = none) to look again sooner.
+    // Adds what to wait on for new clients to fds, and may shorten timeout_ms (-1 = none) to
+    // look again sooner.
     virtual void want(std::vector<pollfd>& fds, int& timeout_ms) = 0;
-    // After the wait: notices clients that came or went. Result: +1 came, -1 went, 0 neither.
-    virtual int check(const std::vector<pollfd>& fds) = 0;
-    // The client's end failed or closed.
-    virtual void lost() = 0;
-    // Writes to the client. Precondition: fd() >= 0. Result: as write(2).
-    virtual ssize_t put(const std::vector<uint8_t>& bytes) = 0;
+    // After the wait, with fds as want() left them from index `first` on: the descriptor of a
+    // client that has come, or -1 when there is none (call again until -1).
+    virtual int new_client(const std::vector<pollfd>& fds, size_t first) = 0;
+    // A client's end failed or closed: it is let go.
+    virtual void lost(int fd) = 0;
+    // Writes to a client. Result: as write(2).
+    virtual ssize_t put(int fd, const std::vector<uint8_t>& bytes) = 0;
 };
 
 class PtyEndpoint : public Endpoint {
@@ -204,31 +207,27 @@ public:
     }
     ~PtyEndpoint() override { close(master_); }
     const std::string& slave_name() const { return slave_name_; }
-    int fd() const override { return open_ ? master_ : -1; }
 
-    void want(std::vector<pollfd>& fds, int& timeout_ms) override {
+    void want(std::vector<pollfd>&, int& timeout_ms) override {
         // With no slave open the master reports a hang-up at once, so there is nothing to wait
-        // on: look again shortly.
-        if (open_) fds.push_back({master_, POLLIN, 0});
-        else if (timeout_ms < 0 || timeout_ms > 50) timeout_ms = 50;
+        // on: look again shortly. While one is open the master is the client's descriptor, and
+        // the slave closing shows there.
+        if (!open_ && (timeout_ms < 0 || timeout_ms > 50)) timeout_ms = 50;
     }
 
-    int check(const std::vector<pollfd>& fds) override {
-        // While open, the wait just made reports a hang-up; otherwise ask the master now.
-        bool now_open = open_ ? !(fds[0].revents & POLLHUP) : !hung_up();
-        if (now_open == open_) return 0;
-        open_ = now_open;
-        if (!open_) tidy_slave();
-        return open_ ? 1 : -1;
+    int new_client(const std::vector<pollfd>&, size_t) override {
+        if (open_ || hung_up()) return -1;
+        open_ = true;
+        return master_;
     }
 
-    void lost() override {
+    void lost(int) override {
         if (!open_) return;
         open_ = false;
         tidy_slave();
     }
 
-    ssize_t put(const std::vector<uint8_t>& bytes) override { return write(master_, bytes.data(), bytes.size()); }
+    ssize_t put(int fd, const std::vector<uint8_t>& bytes) override { return write(fd, bytes.data(), bytes.size()); }
 
 private:
     bool hung_up() const {
@@ -260,6 +259,10 @@ private:
     bool open_ = false;
 };
 
+// The card has a port for each of these; a training room or a test of the server exchange
+// between workstations is well served by that many terminals on one frame.
+constexpr int MAX_CLIENTS = 16;
+
 class TcpEndpoint : public Endpoint {
 public:
     explicit TcpEndpoint(int port) {
@@ -273,63 +276,56 @@ public:
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         if (bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
             fail("cannot listen on 127.0.0.1:" + std::to_string(port));
-        if (listen(listener_, 4) != 0) fail("cannot listen");
+        if (listen(listener_, MAX_CLIENTS) != 0) fail("cannot listen");
         socklen_t len = sizeof a;
         getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
         port_ = ntohs(a.sin_port);
         set_nonblocking(listener_);
     }
     ~TcpEndpoint() override {
-        if (client_ >= 0) close(client_);
+        for (int c : clients_) close(c);
         close(listener_);
     }
     int port() const { return port_; }
-    int fd() const override { return client_; }
 
-    void want(std::vector<pollfd>& fds, int&) override {
-        fds.push_back({listener_, POLLIN, 0});
-        if (client_ >= 0) fds.push_back({client_, POLLIN, 0});
-    }
+    void want(std::vector<pollfd>& fds, int&) override { fds.push_back({listener_, POLLIN, 0}); }
 
-    int check(const std::vector<pollfd>& fds) override {
-        // A client that has closed makes way before anyone new is looked at, so that a terminal
-        // restarted at once is not refused in favour of its own dead connection.
-        if (client_ >= 0 && fds.size() > 1 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
-            uint8_t byte;
-            ssize_t n = recv(client_, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
-            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-                lost();
-                return -1;
+    int new_client(const std::vector<pollfd>& fds, size_t first) override {
+        if (first >= fds.size() || !(fds[first].revents & POLLIN)) return -1;
+        for (;;) {
+            int c = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (c < 0) return -1;
+            if (clients_.size() < MAX_CLIENTS) {
+                int one = 1;
+                setsockopt(c, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+                // A serial line holds a few bytes, not megabytes: what a client does not read
+                // soon waits in the card's bounded queue, where the oldest answers go first.
+                int buffer = SEND_BUFFER;
+                setsockopt(c, SOL_SOCKET, SO_SNDBUF, &buffer, sizeof buffer);
+                clients_.push_back(c);
+                return c;
             }
-        }
-        if (!(fds[0].revents & POLLIN)) return 0;
-        int c = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (c < 0) return 0;
-        if (client_ >= 0) {
-            // One terminal at a time; a second one is told at once rather than left hanging.
-            note("a second client refused");
+            // Told at once rather than left hanging.
+            note("a client refused: all " + std::to_string(MAX_CLIENTS) + " ports are taken");
             close(c);
-            return 0;
         }
-        int one = 1;
-        setsockopt(c, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        client_ = c;
-        return 1;
     }
 
-    void lost() override {
-        if (client_ < 0) return;
-        close(client_);
-        client_ = -1;
+    void lost(int fd) override {
+        auto it = std::find(clients_.begin(), clients_.end(), fd);
+        if (it == clients_.end()) return;
+        close(fd);
+        clients_.erase(it);
     }
 
-    ssize_t put(const std::vector<uint8_t>& bytes) override {
-        return send(client_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    ssize_t put(int fd, const std::vector<uint8_t>& bytes) override {
+        return send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     }
 
 private:
+    static constexpr int SEND_BUFFER = 8192;
     int listener_ = -1;
-    int client_ = -1;
+    std::vector<int> clients_;
     int port_ = 0;
 };
 
@@ -339,10 +335,10 @@ private:
 // dropped past a bound.
 class PacedSender {
 public:
-    explicit PacedSender(int baud) : ms_per_byte_(10000.0 / baud) {}
+    PacedSender(int baud, std::string who) : ms_per_byte_(10000.0 / baud), who_(std::move(who)) {}
 
     // Sends what is due by now. Result: false when the client's end has failed.
-    bool send_due(sim::FarEnd& far, Endpoint& to, int64_t now) {
+    bool send_due(sim::FarEnd& far, Endpoint& to, int fd, int64_t now) {
         if (unsent_.empty()) {
             if (!far.pending()) return true;
             // A line idle for a while starts afresh; a wake-up that is merely late keeps the
@@ -354,11 +350,11 @@ public:
             }
             if (unsent_.empty()) return true;
         }
-        ssize_t n = to.put(unsent_);
+        ssize_t n = to.put(fd, unsent_);
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
         unsent_.erase(unsent_.begin(), unsent_.begin() + (n < 0 ? 0 : n));
         bool held = !unsent_.empty();
-        if (held != held_) note(held ? "the terminal is not reading: its answers wait" : "the terminal reads again");
+        if (held != held_) note(who_ + (held ? ": the terminal is not reading, its answers wait" : ": the terminal reads again"));
         held_ = held;
         return true;
     }
@@ -372,16 +368,11 @@ public:
         return wait <= 0 ? 0 : static_cast<int>(std::ceil(wait));
     }
 
-    void reset() {
-        free_at_ = 0;
-        unsent_.clear();
-        held_ = false;
-    }
-
 private:
     static constexpr double BURST_MS = 5;
     static constexpr int HELD_RETRY_MS = 10;
     double ms_per_byte_;
+    std::string who_;
     double free_at_ = 0;
     std::vector<uint8_t> unsent_;  // due, but the client has not taken it yet
     bool held_ = false;
@@ -429,26 +420,47 @@ int main(int argc, char** argv) {
     if (std::printf("%s\n", where.c_str()) < 0 || std::fflush(stdout) != 0)
         fail("cannot print where to connect (" + where + ")");
 
-    sim::FarEnd far(settings.modem, settings.card, settings.dialer);
-    far.card().set_log(note);
-    if (far.modem()) far.modem()->set_log(note);
-    PacedSender sender(settings.baud);
+    // One card; each terminal gets a port of it as it comes (the lowest free one), with a modem
+    // of its own under --modem. A port's far end stays when its terminal goes (its modem hangs up
+    // and keeps its settings), as a real modem on the line would.
+    sim::Controller card(settings.card);
+    card.set_log(note);
+    card.close_port(0);
+    auto name_of = [](int port) { return "port " + std::to_string(port); };
+    std::vector<std::unique_ptr<sim::FarEnd>> far_ends;  // by port
+    auto far_end_for = [&](int port) -> sim::FarEnd& {
+        if (port >= static_cast<int>(far_ends.size())) far_ends.resize(port + 1);
+        if (!far_ends[port]) {
+            far_ends[port] = std::make_unique<sim::FarEnd>(card, port, settings.modem, settings.dialer);
+            if (sim::Modem* modem = far_ends[port]->modem())
+                modem->set_log([port, name_of](const std::string& text) { note(name_of(port) + ": " + text); });
+        }
+        return *far_ends[port];
+    };
+    struct Client {
+        int fd;
+        sim::FarEnd* far;
+        PacedSender sender;
+        bool gone = false;
+    };
+    std::vector<Client> clients;
 
     std::vector<pollfd> fds;
     while (!stop_requested) {
         int64_t now = now_ms();
-        far.advance(now);  // the first pass is the card's power-up
-        bool present = endpoint->fd() >= 0;
-        if (present && !sender.send_due(far, *endpoint, now)) {
-            note("client lost");
-            endpoint->lost();
-            present = false;
-        }
-        // However the client went, this hangs up, and nothing goes to an empty line.
-        if (!present) set_client_present(far, false, now);
-
+        card.advance(now);  // the first pass is the card's power-up
+        int timeout = card.ms_until_event(now);
         fds.clear();
-        int timeout = min_timeout(far.ms_until_event(now), present ? sender.ms_until_due(far, now) : -1);
+        for (Client& c : clients) {
+            c.far->advance(now);
+            if (!c.sender.send_due(*c.far, *endpoint, c.fd, now)) {
+                c.gone = true;
+                continue;
+            }
+            timeout = min_timeout(timeout, min_timeout(c.far->ms_until_event(now), c.sender.ms_until_due(*c.far, now)));
+        }
+        for (Client& c : clients) fds.push_back({c.fd, static_cast<short>(c.gone ? 0 : POLLIN), 0});
+        size_t first = fds.size();
         endpoint->want(fds, timeout);
         timespec ts{}, *wait = nullptr;
         if (timeout >= 0) {
@@ -460,29 +472,40 @@ int main(int argc, char** argv) {
         if (stop_requested) break;
         now = now_ms();
 
-        switch (endpoint->check(fds)) {
-        case 1:
-            note("client connected");
-            sender.reset();
-            set_client_present(far, true, now);
-            break;
-        case -1:
-            note("client gone");
-            break;
-        default:
-            break;
+        // Clients that went make way before new ones are looked at, so that a terminal restarted
+        // at once is not refused in favour of its own dead connection.
+        for (size_t i = 0; i < clients.size(); ++i) {
+            Client& c = clients[i];
+            if (c.gone || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            uint8_t buf[4096];
+            ssize_t n = read(c.fd, buf, sizeof buf);
+            if (n > 0) {
+                for (ssize_t k = 0; k < n; ++k) c.far->receive(buf[k], now);
+            } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+                // End of file on a socket; EIO on a pty master whose slave has closed.
+                c.gone = true;
+            }
         }
-
-        int fd = endpoint->fd();
-        if (fd < 0) continue;
-        uint8_t buf[4096];
-        ssize_t n = read(fd, buf, sizeof buf);
-        if (n > 0) {
-            for (ssize_t i = 0; i < n; ++i) far.receive(buf[i], now);
-        } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-            // End of file on a socket; EIO on a pty master whose slave has closed.
-            note("client gone");
-            endpoint->lost();
+        for (auto it = clients.begin(); it != clients.end();) {
+            if (!it->gone) {
+                ++it;
+                continue;
+            }
+            int port = it->far->port();
+            note(name_of(port) + ": client gone");
+            // However the client went, this hangs up, and nothing queued reaches the next one.
+            it->far->set_dtr(false, now);
+            card.close_port(port);
+            endpoint->lost(it->fd);
+            it = clients.erase(it);
+        }
+        for (int fd; (fd = endpoint->new_client(fds, first)) >= 0;) {
+            int port = card.open_port();
+            sim::FarEnd& far = far_end_for(port);
+            far.set_dtr(true, now);
+            far.discard_pending();
+            note(name_of(port) + ": client connected");
+            clients.push_back(Client{fd, &far, PacedSender(settings.baud, name_of(port))});
         }
     }
     note("stopped");

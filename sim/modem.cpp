@@ -25,7 +25,10 @@ bool plain_setting(char c) {
 
 }  // namespace
 
-Modem::Modem(Controller& far_end, ModemOptions options) : far_end_(far_end), options_(options) { reset(); }
+Modem::Modem(Controller& far_end, ModemOptions options, int port)
+    : far_end_(far_end), port_(port), options_(options) {
+    reset();
+}
 
 void Modem::reset() {
     echo_ = true;
@@ -45,7 +48,7 @@ void Modem::receive(uint8_t byte, int64_t now_ms) {
     advance(now_ms);
     switch (state_) {
     case State::online:
-        far_end_.receive(byte, now_ms);
+        far_end_.receive(byte, now_ms, port_);
         break;
     case State::dialing:
         log("dial aborted by a byte from the terminal");
@@ -202,11 +205,11 @@ void Modem::advance(int64_t now_ms) {
     if (state_ == State::dialing && now_ms >= connect_at_ms_) {
         state_ = State::online;
         // Whatever the card said while no one was connected is lost.
-        far_end_.discard_pending();
+        far_end_.discard_pending(port_);
         log("connected to " + number_);
         result("CONNECT " + std::to_string(options_.speed));
     }
-    if (state_ != State::online) far_end_.discard_pending();
+    if (state_ != State::online) far_end_.discard_pending(port_);
 }
 
 void Modem::set_dtr(bool on, int64_t now_ms) {
@@ -220,11 +223,11 @@ void Modem::hang_up(const char* why) {
     log(std::string("hang up: ") + why);
     state_ = State::command;
     collect_ = Collect::idle;
-    far_end_.discard_pending();
+    far_end_.discard_pending(port_);
     result("NO CARRIER");
 }
 
-bool Modem::pending() const { return !out_.empty() || (state_ == State::online && far_end_.pending()); }
+bool Modem::pending() const { return !out_.empty() || (state_ == State::online && far_end_.pending(port_)); }
 
 uint8_t Modem::next_byte() {
     if (!out_.empty()) {
@@ -232,7 +235,7 @@ uint8_t Modem::next_byte() {
         out_.pop_front();
         return byte;
     }
-    return far_end_.next_byte();
+    return far_end_.next_byte(port_);
 }
 
 int Modem::ms_until_event(int64_t now_ms) const {
@@ -253,7 +256,7 @@ int Modem::ms_until_event(int64_t now_ms) const {
 size_t Modem::discard_pending() {
     size_t n = out_.size();
     out_.clear();
-    return n + far_end_.discard_pending();
+    return n + far_end_.discard_pending(port_);
 }
 
 void Modem::log(const std::string& text) const {

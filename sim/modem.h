@@ -38,7 +38,8 @@ class Modem {
 public:
     enum class State { command, dialing, online };
 
-    Modem(Controller& far_end, ModemOptions options = {});
+    // In front of the card's port `port` (the card's first one unless told).
+    Modem(Controller& far_end, ModemOptions options = {}, int port = 0);
 
     // A byte from the terminal at now_ms.
     void receive(uint8_t byte, int64_t now_ms);
@@ -74,6 +75,7 @@ private:
     void log(const std::string& text) const;
 
     Controller& far_end_;
+    int port_;
     ModemOptions options_;
     State state_ = State::command;
     std::deque<uint8_t> out_;

@@ -194,29 +194,85 @@ TEST_F(FramesimProgram, ServesAPtyAndEveryLaterOpener) {
     EXPECT_EQ(sim.stop(SIGTERM), 0);
 }
 
-TEST_F(FramesimProgram, ServesTcpOneClientAtATime) {
+// Whether the peer has closed the connection (end of file within the guard).
+bool closed_by_peer(int fd) {
+    uint8_t byte;
+    return Framesim::wait_readable(fd) && read(fd, &byte, 1) == 0;
+}
+
+TEST_F(FramesimProgram, ServesSixteenTcpClientsAtOnce) {
     Framesim sim({"--tcp", "0"});
     std::string address = sim.first_line();
     ASSERT_EQ(address.rfind("127.0.0.1:", 0), 0u) << address;
 
-    int first = connect_to(address);
-    ASSERT_GE(first, 0);
-    put(first, Bytes{0xF5});
-    EXPECT_EQ(get(first, 1), Bytes{0xF4});
+    std::vector<int> clients;
+    for (int i = 0; i < 16; ++i) {
+        clients.push_back(connect_to(address));
+        ASSERT_GE(clients.back(), 0);
+    }
+    for (int c : clients) put(c, Bytes{0xF5});
+    for (int c : clients) EXPECT_EQ(get(c, 1), Bytes{0xF4}) << "each poll is answered to its own client only";
 
-    int second = connect_to(address);
-    ASSERT_GE(second, 0);
-    EXPECT_TRUE(get(second, 1).empty()) << "a second client is closed at once";
-    close(second);
+    int seventeenth = connect_to(address);
+    ASSERT_GE(seventeenth, 0);
+    EXPECT_TRUE(closed_by_peer(seventeenth)) << "a seventeenth client is closed at once";
+    close(seventeenth);
 
-    close(first);
+    close(clients[3]);
+    usleep(100000);
     int again = connect_to(address);
     ASSERT_GE(again, 0);
     put(again, Bytes{0xF5});
-    EXPECT_EQ(get(again, 1), Bytes{0xF4}) << "a new client replaces a dropped one";
+    EXPECT_EQ(get(again, 1), Bytes{0xF4}) << "a client that left makes room";
     close(again);
-
+    for (int c : clients) close(c);
     EXPECT_EQ(sim.stop(SIGINT), 0);
+}
+
+TEST_F(FramesimProgram, ATakeByOneOfThreeClientsIsReportedToAll) {
+    Framesim sim({"--tcp", "0"});
+    std::string address = sim.first_line();
+    int a = connect_to(address), b = connect_to(address), c = connect_to(address);
+    ASSERT_TRUE(a >= 0 && b >= 0 && c >= 0);
+    put(b, sim::take_message(37, 200));
+    for (int client : {a, b, c}) EXPECT_EQ(get(client, 7), sim::take_message(37, 200));
+
+    // The map goes to the one who asked, and shows the take.
+    put(c, Bytes{0xF1});
+    Bytes map = get(c, 515);
+    ASSERT_EQ(map.size(), 515u);
+    EXPECT_EQ(map[1 + 2 * 37], 200 & 0x7F);
+    put(a, Bytes{0xF5});
+    EXPECT_EQ(get(a, 1), Bytes{0xF4}) << "the map did not go to the others";
+    put(b, Bytes{0xF5});
+    EXPECT_EQ(get(b, 1), Bytes{0xF4});
+    for (int client : {a, b, c}) close(client);
+    EXPECT_EQ(sim.stop(SIGTERM), 0);
+}
+
+TEST_F(FramesimProgram, AClientThatStopsReadingDoesNotHoldUpTheOthers) {
+    // Fast enough that the silent client's buffers fill within a moment.
+    Framesim sim({"--tcp", "0", "--baud", "4000000", "--verbose"});
+    std::string address = sim.first_line();
+    int a = connect_to(address), b = connect_to(address), silent = connect_to(address);
+    ASSERT_TRUE(a >= 0 && b >= 0 && silent >= 0);
+    // It keeps asking for the configuration, and never reads the answers.
+    for (int round = 0; round < 20; ++round) {
+        put(silent, Bytes(10, 0xF2));
+        usleep(20000);
+    }
+    std::string said = sim.error_until("port 2: the terminal is not reading");
+    ASSERT_NE(said.find("port 2: the terminal is not reading"), std::string::npos) << said;
+
+    for (int i = 0; i < 20; ++i) {
+        put(a, sim::take_message(uint8_t(i), uint8_t(100 + i)));
+        EXPECT_EQ(get(a, 7), sim::take_message(uint8_t(i), uint8_t(100 + i)));
+        EXPECT_EQ(get(b, 7), sim::take_message(uint8_t(i), uint8_t(100 + i)));
+        put(silent, Bytes(10, 0xF2));
+    }
+    EXPECT_NE(sim.error_until("port 2: backlog full").find("old answers dropped"), std::string::npos);
+    for (int client : {a, b, silent}) close(client);
+    EXPECT_EQ(sim.stop(SIGTERM), 0);
 }
 
 TEST_F(FramesimProgram, ModemDialsThenPassesTheLine) {
