@@ -84,12 +84,12 @@ public:
         while (wait_readable(out_) && (n = read(out_, buf, sizeof buf)) > 0) text.append(buf, n);
         return text;
     }
-    // Standard error up to and including the first line holding `text`, or all of it when the
-    // guard runs out first.
-    std::string error_until(const std::string& text) {
+    // Standard error up to and including the first line holding `text`, or all of it when
+    // guard_ms pass with nothing more said first.
+    std::string error_until(const std::string& text, int guard_ms = GUARD_MS) {
         std::string said;
         char c;
-        while (wait_readable(err_) && read(err_, &c, 1) == 1) {
+        while (wait_readable(err_, guard_ms) && read(err_, &c, 1) == 1) {
             said.push_back(c);
             if (c == '\n' && said.find(text) != std::string::npos) break;
         }
@@ -109,9 +109,9 @@ public:
         return -1;
     }
 
-    static bool wait_readable(int fd) {
+    static bool wait_readable(int fd, int guard_ms = GUARD_MS) {
         pollfd p{fd, POLLIN, 0};
-        return poll(&p, 1, GUARD_MS) == 1;
+        return poll(&p, 1, guard_ms) == 1;
     }
 
 private:
@@ -257,12 +257,13 @@ TEST_F(FramesimProgram, AClientThatStopsReadingDoesNotHoldUpTheOthers) {
     int a = connect_to(address), b = connect_to(address), silent = connect_to(address);
     ASSERT_TRUE(a >= 0 && b >= 0 && silent >= 0);
     // It keeps asking for the configuration, and never reads the answers.
-    for (int round = 0; round < 20; ++round) {
+    const std::string held = "port 2: the terminal is not reading";
+    bool told = false;
+    for (int round = 0; round < 500 && !told; ++round) {
         put(silent, Bytes(10, 0xF2));
-        usleep(20000);
+        told = sim.error_until(held, 20).find(held) != std::string::npos;
     }
-    std::string said = sim.error_until("port 2: the terminal is not reading");
-    ASSERT_NE(said.find("port 2: the terminal is not reading"), std::string::npos) << said;
+    ASSERT_TRUE(told);
 
     for (int i = 0; i < 20; ++i) {
         put(a, sim::take_message(uint8_t(i), uint8_t(100 + i)));
