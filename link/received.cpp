@@ -43,7 +43,7 @@ void received_xmap()
     for (int output = 0; output < CHANNELS; output++)
         outputs[output] = stored_pair(output);
     write_server_xpoint_file();
-    got_sysinfo = 1;
+    got_sysinfo = SYSINFO_MAP;
     got_mcu_xmap = 1;
 }
 
@@ -58,7 +58,7 @@ void received_button_tables()
     for (int entry = 0; entry < TEMPLATES * BUTTONS; entry++)
         button_tables[entry] = stored_pair(CHANNELS + entry);
     write_server_buttons_file();
-    got_sysinfo = 2;
+    got_sysinfo = SYSINFO_BUTTONS;
 }
 
 void received_alphas()
@@ -68,10 +68,10 @@ void received_alphas()
     char (*labels)[ALPHA_SLOT];
     if (ctl_char == wire::INPUT_ALPHAS) {
         labels = input_alphas;
-        got_sysinfo = 3;
+        got_sysinfo = SYSINFO_INPUT_ALPHAS;
     } else if (ctl_char == wire::OUTPUT_ALPHAS) {
         labels = output_alphas;
-        got_sysinfo = 4;
+        got_sysinfo = SYSINFO_OUTPUT_ALPHAS;
     } else {
         return;
     }

@@ -1,54 +1,55 @@
-// Every process-wide variable of the terminal, with the value it holds when the program loads.
+// Every process-wide variable of the terminal. The values they hold when the program loads are
+// those reset_system_image gives them, stated once, there.
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/dravik7.h"
+#include "shell/image.h"
 
 // Settings.
-int16_t port = 2;
-int16_t baudrate = 19200;
-int16_t data_bits = 8;
-int16_t stopbit = 1;
-char parity = 'N';
+int16_t port;
+int16_t baudrate;
+int16_t data_bits;
+int16_t stopbit;
+char parity;
 char dial_string[20];
-const char* tzstr = "TZ=PST+8";
+const char* tzstr;
 
 // Run flags.
-int16_t run_wakeup = 1;
-int16_t exit_save = 1;
-int16_t fetch_system_info = 0;
-int16_t run_server = 0;
-int16_t tally_active = 0;
+int16_t run_wakeup;
+int16_t exit_save;
+int16_t fetch_system_info;
+int16_t run_server;
+int16_t tally_active;
 
 // Link state.
-int16_t connected = 0;
-int16_t ok_poll = 1;
-int16_t got_poll_response = 0;
-int32_t missed_polls = 0;
-int16_t got_mcu_xmap = 0;
-int16_t got_sysinfo = 0;
-uint8_t server_id_num = 0;
-uint8_t ctl_char = 0xFF, address_1 = 0xFF, address_2 = 0xFF;
-uint8_t check_sum = 0, rx_buf = 0;
-int16_t temp_buffer_count = 0;
+int16_t connected;
+int16_t ok_poll;
+int16_t got_poll_response;
+int32_t missed_polls;
+int16_t got_mcu_xmap;
+int16_t got_sysinfo;
+uint8_t server_id_num;
+uint8_t ctl_char, address_1, address_2;
+uint8_t check_sum, rx_buf;
+int16_t temp_buffer_count;
 char temp_recv_buffer[TEMP_RECV_SIZE];
 char port_input_buffer[PORT_INPUT_SIZE];
 
 // Screen state.
-int16_t menu = 1;
-int16_t loop = 1;
-int16_t screen_active = SCREEN_MAIN_MENU;
-int16_t m1 = 0, m2 = 0, m3 = 0, m4 = 0;
+int16_t menu;
+int16_t loop;
+int16_t screen_active;
+int16_t m1, m2, m3, m4;
 union REGS Mouse_regs;
-uint8_t keystroke = 0;
-int16_t xpos = 0, ypos = 0;
-char* buffer1 = nullptr;
-char* buffer2 = nullptr;
+uint8_t keystroke;
+int16_t xpos, ypos;
+char* buffer1;
+char* buffer2;
 char time_string[30];
 char prt_str[30];
 char menus[11][38];
-int16_t in_page = 0, out_page = 0;
-int16_t fake_tally = 0;
+int16_t in_page, out_page;
+int16_t fake_tally;
 
 // The system image.
 uint8_t outputs[CHANNELS];
@@ -84,7 +85,7 @@ void reset_system_image()
     got_poll_response = 0;
     missed_polls = 0;
     got_mcu_xmap = 0;
-    got_sysinfo = 0;
+    got_sysinfo = SYSINFO_NONE;
     server_id_num = 0;
     ctl_char = address_1 = address_2 = 0xFF;
     check_sum = rx_buf = 0;
@@ -120,3 +121,10 @@ void reset_system_image()
     memset(input_chan_notes, 0, sizeof input_chan_notes);
     memset(output_chan_notes, 0, sizeof output_chan_notes);
 }
+
+namespace {
+
+// The load-time values: the defaults above, set before anything runs.
+[[maybe_unused]] const bool loaded_with_defaults = (reset_system_image(), true);
+
+}  // namespace

@@ -16,9 +16,6 @@
 
 namespace {
 
-// got_sysinfo as the receive parser and the abandon leave it.
-enum { SYSINFO_NONE = 0, SYSINFO_OUTPUT_ALPHAS = 4, SYSINFO_ABANDONED = 5 };
-
 const screen_text WAIT_TEXTS[] = {
     {45, 20, WHITE, BROWN, "PLEASE WAIT"},
     {71, 20, WHITE, BROWN, "ESC"},
@@ -32,7 +29,7 @@ const screen_text ERROR_TEXTS[] = {
     {42, 22, WHITE, BROWN, "Information From Controller Card"},
 };
 
-// Stage names by got_sysinfo 1 to 4.
+// Stage names by got_sysinfo, SYSINFO_MAP to SYSINFO_OUTPUT_ALPHAS.
 const char* const STAGES[] = {"Xpoint Map", "Button Tables", "Input Alphas", "Output Alphas"};
 const int STAGE_X = 55, STAGE_Y = 22;
 
@@ -42,7 +39,7 @@ const unsigned ERROR_PAUSE_MS = 1000;
 void show_stage(int sysinfo)
 {
     put_text_at(STAGE_X, STAGE_Y, LIGHTGREEN, BROWN, "              ");
-    put_text_at(STAGE_X, STAGE_Y, LIGHTGREEN, BROWN, STAGES[sysinfo - 1]);
+    put_text_at(STAGE_X, STAGE_Y, LIGHTGREEN, BROWN, STAGES[sysinfo - SYSINFO_MAP]);
 }
 
 // One pass of the wait: the pumps, then the "ESC" label and the keyboard.
