@@ -1,46 +1,10 @@
-// The input and output label tables: the site's default labels read at start-up, the record
-// reader every label file shares, and the sort that builds the sorted copies for the server.
-#include "alphas/edalphas.h"
-
+// The sorted copies of the label tables that the server reads: a selection sort over the labels
+// with a-z folded onto A-Z.
 #include <cstring>
 #include <utility>
 
-#include "platform/files.h"
-#include "platform/keyboard.h"
-#include "platform/process.h"
+#include "alphas/alpha_tables.h"
 #include "shell/dravik7.h"
-
-int read_alpha_record(FILE* file, char* slot)
-{
-    int count = 0;
-    while (count < 8) {
-        int ch = fgetc(file);
-        if (ch == EOF)
-            break;
-        slot[count++] = char(ch);
-        if (ch == '\n')
-            break;
-    }
-    if (count > 0)
-        slot[count] = 0;
-    return count;
-}
-
-void setup_default_alphas()
-{
-    FILE* file = pc_fopen("dfltalph.inf", "rb");
-    if (file == nullptr) {
-        pc_printf("Error Opening Default Alpha File.\r\n");
-        pc_printf("Hit Any Key To Return To System..,");
-        bioskey(0);
-        pc_exit(1);
-    }
-    for (int k = 0; k < CHANNELS; ++k)
-        read_alpha_record(file, input_alphas[k]);
-    for (int k = 0; k < CHANNELS; ++k)
-        read_alpha_record(file, output_alphas[k]);
-    fclose(file);
-}
 
 int compare_alphas(const char* a, const char* b)
 {
