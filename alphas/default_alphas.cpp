@@ -1,6 +1,5 @@
 // The site's default labels, read from "dfltalph.inf" at start-up, and the label record reader
 // that every label file shares.
-
 #include "alphas/alpha_tables.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
