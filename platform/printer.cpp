@@ -45,6 +45,11 @@ bool is_printer_name(const char* name) {
     return strcasecmp(text.c_str(), "PRN") == 0 || strcasecmp(text.c_str(), "LPT1") == 0;
 }
 
+const char* printer_setting() {
+    const char* setting = getenv("DRAVIK7_PRN");
+    return setting && *setting ? setting : default_printer_file;
+}
+
 FILE* open_printer() {
     const char* setting = getenv("DRAVIK7_PRN");
     if (!setting || !*setting) return fopen(default_printer_file, "ab");

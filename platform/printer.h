@@ -17,5 +17,8 @@ bool is_printer_name(const char* name);
 // file cannot be opened, the command cannot be started). fclose closes it (and waits for a
 // command to finish).
 FILE* open_printer();
+// The printer setting as the user gave it, for messages: DRAVIK7_PRN, or the default file's name
+// where that is unset or empty. Never null.
+const char* printer_setting();
 
 }  // namespace pc

@@ -122,6 +122,9 @@ public:
     void move_line(int com);
     std::vector<uint8_t> line_out() const;     // every byte the program has sent so far
     void clear_line_out();
+    // Runs fn after each byte the program sends, with every byte sent so far (the screen can be
+    // read there, in the middle of a send); an empty fn stops watching.
+    void watch_line_out(std::function<void(const std::vector<uint8_t>&)> fn);
     LineSettings line_settings() const;
     // CTS, DSR, RI, DCD as pc::line_modem_status bits (CTS, DSR and DCD at first).
     void set_modem_status(uint8_t bits);

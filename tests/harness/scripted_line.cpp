@@ -22,6 +22,7 @@ void ScriptedLine::set_modem_control(bool dtr, bool rts)
 bool ScriptedLine::send(uint8_t byte)
 {
     state_->sent.push_back(byte);
+    if (state_->on_send) state_->on_send(state_->sent);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -29,6 +30,8 @@ struct LineState {
     std::deque<std::pair<uint8_t, uint8_t>> to_receive;  // byte, line-error bits
     LineSettings settings;
     uint8_t modem_status = pc::LINE_CTS | pc::LINE_DSR | pc::LINE_DCD;
+    // Called after each byte the program sends, with every byte sent so far.
+    std::function<void(const std::vector<uint8_t>&)> on_send;
 };
 
 class ScriptedLine : public pc::Line {

@@ -368,6 +368,11 @@ void Session::clear_line_out()
     state_->line->sent.clear();
 }
 
+void Session::watch_line_out(std::function<void(const std::vector<uint8_t>&)> fn)
+{
+    state_->line->on_send = std::move(fn);
+}
+
 LineSettings Session::line_settings() const
 {
     return state_->line->settings;
