@@ -5,14 +5,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "alphas/editor.h"
 #include "platform/console.h"
-#include "shell/progress_box.h"
+#include "shell/boxes.h"
+#include "shell/screen_text.h"
 #include "shell/toolkit.h"
 
 namespace {
 
-const char TOP[] =
-    "\xC9\xCD\xCD\xCD\xCD\xCD\xCD[                     ]\xCD\xCD\xCD\xCD\xCD\xCD\xBB";
+const title_field title[] = {{7, 21}};
 
 int fold(unsigned char c)
 {
@@ -36,16 +37,16 @@ int find_alpha(const char (*alpha_table)[ALPHA_SLOT], const char* text)
 
 int search_alphas(int x, int y, const char (*alpha_table)[ALPHA_SLOT])
 {
-    int cursor_x = wherex(), cursor_y = wherey();
-    mouse(MOUSE_HIDE);
-    remember_text1(x, y, x + 36, y + 3);
-    draw_box_rows(x, y, TOP, BOX_SIDES, BOX_SIDES, BOX_BOTTOM);
-    mouse(MOUSE_HIDE);
-    put_text_at(x + 9, y, WHITE, BROWN, "ENTER SEARCH STRING");
-    put_text_at(x + 4, y + 1, LIGHTGRAY, BROWN, "STRING:");
-    put_text_at(x + 2, y + 2, BLUE, BROWN, "<Enter>                          ");
-    put_text_at(x + 10, y + 2, LIGHTGRAY, BROWN, "to Search ");
-    put_text_at(x + 11, y + 1, WHITE, LIGHTGRAY, "                       ");
+    open_box box = open_box_over(1, x, y, x + 36, y + 3);
+    draw_frame(x, y, 37, 4, DOUBLE_FRAME, LIGHTGRAY, BROWN, title);
+    const screen_text texts[] = {
+        {x + 9, y, WHITE, BROWN, "ENTER SEARCH STRING"},
+        {x + 4, y + 1, LIGHTGRAY, BROWN, "STRING:"},
+        {x + 2, y + 2, BLUE, BROWN, "<Enter>                          "},
+        {x + 10, y + 2, LIGHTGRAY, BROWN, "to Search "},
+        {x + 11, y + 1, WHITE, LIGHTGRAY, "                       "},
+    };
+    draw_texts(texts);
     gotoxy(x + 12, y + 1);
     mouse(MOUSE_SHOW);
 
@@ -53,13 +54,7 @@ int search_alphas(int x, int y, const char (*alpha_table)[ALPHA_SLOT])
     line[0] = SEARCH_TEXT_MAX;
     const char* user_string = cgets(line);
     int found = find_alpha(alpha_table, user_string);
-
-    mouse(MOUSE_HIDE);
-    puttext(x, y, x + 36, y + 3, buffer1);
-    free(buffer1);
-    buffer1 = nullptr;
-    mouse(MOUSE_SHOW);
-    gotoxy(cursor_x, cursor_y);
+    close_box(box);
     return found;
 }
 
@@ -72,4 +67,15 @@ int page_top_for(int found)
 int bar_row_for(int found)
 {
     return found <= 223 ? 5 : (found - 224) / 2 + 6;
+}
+
+int do_search(alpha_table_t alpha_table, int16_t& alpha)
+{
+    int found = search_alphas(ALPHA_BOX_X, ALPHA_BOX_Y, alpha_table);
+    if (found == SEARCH_NOT_FOUND)
+        return 0;
+    draw_page(page_top_for(found), alpha_table);
+    hilite_bar(bar_row_for(found), found, alpha_table);
+    alpha = int16_t(found);
+    return 1;
 }

@@ -2,72 +2,53 @@
 // block is added to the box's track after every ninth label from the tenth on.
 #include "alphas/transmit.h"
 
-#include <cstdlib>
-
-#include "comlib/com.h"
+#include "link/frame_send.h"
 #include "link/wire.h"
 #include "platform/console.h"
+#include "shell/boxes.h"
+#include "shell/dravik7.h"
 #include "shell/progress_box.h"
+#include "shell/screen_text.h"
 #include "shell/toolkit.h"
 
 namespace {
 
-enum { LABEL_BYTES = ALPHA_SLOT - 1, TRACK_LENGTH = 27, FIRST_BLOCK_AFTER = 10, LABELS_PER_BLOCK = 9 };
+enum {
+    BOX_WIDTH = 37, BOX_HEIGHT = 4, LABEL_BYTES = ALPHA_SLOT - 1,
+    TRACK_LENGTH = 27, FIRST_BLOCK_AFTER = 10, LABELS_PER_BLOCK = 9
+};
 
-const char TOP[] =
-    "\xC9\xCD\xCD\xCD\xCD[                ]\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB";
-const char PERCENT[] = "\xBA 0%                           100% \xBA";
-const char NOTICE[] = "\xBA             <Transmitting Alphas> \xBA";
+const title_field title[] = {{5, 16}};
 
 }  // namespace
-
-uint8_t alpha_wire_byte(char ch)
-{
-    uint8_t byte = uint8_t(ch);
-    return byte >= 0x80 ? uint8_t(' ') : byte;
-}
-
-uint8_t alpha_check_byte(const char (*alpha_table)[ALPHA_SLOT])
-{
-    uint8_t sum = 0;
-    for (int k = 0; k < CHANNELS; ++k)
-        for (int i = 0; i < LABEL_BYTES; ++i)
-            sum = uint8_t(sum + alpha_wire_byte(alpha_table[k][i]));
-    return sum & 0x7F;
-}
 
 void transmit_alphas(int x, int y, int inout)
 {
     const char (*alpha_table)[ALPHA_SLOT] = inout == 1 ? output_alphas : input_alphas;
-    int cursor_x = wherex(), cursor_y = wherey();
     setcursortype(CURSOR_HIDDEN);
-    mouse(MOUSE_HIDE);
-    remember_text1(x, y, x + 36, y + 3);
-    draw_box_rows(x, y, TOP, PERCENT, NOTICE, BOX_BOTTOM);
-    put_text_at(x + 7, y, WHITE, BROWN, "SENDING ALPHAS");
-    put_text_at(x + 2, y + 2, WHITE, BROWN, "Please Wait");
+    open_box box = open_box_over(1, x, y, x + BOX_WIDTH - 1, y + BOX_HEIGHT - 1);
+    draw_frame(x, y, BOX_WIDTH, BOX_HEIGHT, DOUBLE_FRAME, LIGHTGRAY, BROWN, title);
+    const screen_text texts[] = {
+        {x + 1, y + 1, LIGHTGRAY, BROWN, " 0%                           100% "},
+        {x + 1, y + 2, LIGHTGRAY, BROWN, "             <Transmitting Alphas> "},
+        {x + 7, y, WHITE, BROWN, "SENDING ALPHAS"},
+        {x + 2, y + 2, WHITE, BROWN, "Please Wait"},
+    };
+    draw_texts(texts);
     progress_track track;
     start_progress_track(&track, x + 4, y + 1, TRACK_LENGTH);
 
-    putc_com(port, inout == 1 ? MSG_OUTPUT_ALPHAS : MSG_INPUT_ALPHAS);
-    uint8_t sum = 0;
+    outgoing_frame frame = begin_frame(inout == 1 ? wire::OUTPUT_ALPHAS : wire::INPUT_ALPHAS);
     for (int k = 0; k < CHANNELS; ++k) {
-        for (int i = 0; i < LABEL_BYTES; ++i) {
-            uint8_t byte = alpha_wire_byte(alpha_table[k][i]);
-            putc_com(port, byte);
-            sum = uint8_t(sum + byte);
-        }
+        for (int i = 0; i < LABEL_BYTES; ++i)
+            send_character(&frame, uint8_t(alpha_table[k][i]));
         int sent = k + 1;
         if (sent >= FIRST_BLOCK_AFTER && (sent - FIRST_BLOCK_AFTER) % LABELS_PER_BLOCK == 0)
             step_progress_track(&track);
     }
-    putc_com(port, sum & 0x7F);
-    putc_com(port, MSG_END);
+    end_frame(&frame);
 
     setcursortype(CURSOR_UNDERLINE);
-    puttext(x, y, x + 36, y + 3, buffer1);
-    free(buffer1);
-    buffer1 = nullptr;
     mouse(MOUSE_SHOW);
-    gotoxy(cursor_x, cursor_y);
+    close_box(box);
 }

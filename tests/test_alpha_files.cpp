@@ -15,6 +15,7 @@
 #include "link/serial.h"
 #include "platform/console.h"
 #include "shell/dravik7.h"
+#include "shell/screen_text.h"
 #include "shell/toolkit.h"
 
 namespace {
@@ -311,7 +312,6 @@ TEST(AlphaMessage, HighBytesGoAsBlanksAndNulAsStored)
     unsigned sum = 0;
     for (size_t k = 1; k < 2049; ++k) sum += out[k];
     EXPECT_EQ(out[2049], sum % 256 % 128);
-    EXPECT_EQ(alpha_check_byte(input_alphas), out[2049]);
     EXPECT_EQ(uint8_t(input_alphas[0][0]), 0xC9);
     EXPECT_EQ(uint8_t(input_alphas[0][4]), 0x80);
 }

@@ -9,6 +9,7 @@
 #include "harness/harness.h"
 #include "platform/console.h"
 #include "shell/dravik7.h"
+#include "shell/screen_text.h"
 #include "shell/toolkit.h"
 
 namespace {
