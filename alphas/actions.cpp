@@ -1,7 +1,7 @@
 // What the alpha editor's function keys and legend do: leave, help, the note, the report, the
 // label file, the send to the controller and the search.
 #include "alphas/editor.h"
-#include "alphas/label_file.h"
+#include "alphas/file_dialogs.h"
 #include "alphas/notes.h"
 #include "alphas/report.h"
 #include "alphas/transmit.h"

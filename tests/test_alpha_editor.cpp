@@ -23,7 +23,7 @@ using harness::Session;
 
 std::string input_label(int k)
 {
-    char text[16];
+    char text[32];
     snprintf(text, sizeof text, "Cam %03d ", k + 1);
     return text;
 }

@@ -24,7 +24,7 @@ using harness::Session;
 
 std::string label_of(const char* prefix, int k)
 {
-    char text[16];
+    char text[32];
     snprintf(text, sizeof text, "%s%03d  ", prefix, k + 1);
     return text;
 }

@@ -1,0 +1,74 @@
+// The label files' boxes: the file box takes the name while the receive parser and the server
+// files keep running (the clock stands still), and either box gives the editor its screen back.
+#include "alphas/file_dialogs.h"
+
+#include <cstdio>
+
+#include "alphas/label_file.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "shell/boxes.h"
+#include "shell/file_name_box.h"
+#include "shell/screen_kit.h"
+#include "shell/toolkit.h"
+
+namespace {
+
+file_name_box label_file_box(const char* title)
+{
+    return {ALPHA_BOX_X, ALPHA_BOX_Y, title, PASS_SERVER_FILES, 0, 1, BLACK, LIGHTGRAY, 0};
+}
+
+void file_error(const char* message)
+{
+    mouse(MOUSE_HIDE);
+    put_message_box(ALPHA_BOX_X, ALPHA_BOX_Y, "   FILE ERROR", message);
+    mouse(MOUSE_SHOW);
+}
+
+const char* const cannot_open = " Unable To Open Specified File";
+const char* const cannot_write = " Unable To Write Specified File";
+
+}  // namespace
+
+void save_alphas(alpha_table_t alpha_table, int inout)
+{
+    const file_name_box box = label_file_box("SAVE ALPHA FILE");
+    open_box saved = open_file_name_box(box);
+    char name[FILE_NAME_LENGTH + 1];
+    if (read_file_name(box, name) == KEY_ENTER) {
+        const char (*notes)[NOTE_SLOT] = side_notes(inout);
+        int result = pc_replace_file(name, [&](FILE* file) {
+            return write_alpha_file(file, alpha_table, notes) == 1;
+        });
+        if (result == PC_REPLACED)
+            show_file_name(name);
+        else
+            file_error(result == PC_NOT_OPENED ? cannot_open : cannot_write);
+    }
+    close_box(saved);
+}
+
+bool restore_alphas(alpha_table_t alpha_table, int inout)
+{
+    const file_name_box box = label_file_box("LOAD ALPHA FILE");
+    open_box saved = open_file_name_box(box);
+    char name[FILE_NAME_LENGTH + 1];
+    if (read_file_name(box, name) != KEY_ENTER) {
+        close_box(saved);
+        return false;
+    }
+    FILE* file = pc_fopen(name, "rb");
+    if (file == nullptr) {
+        file_error(cannot_open);
+        close_box(saved);
+        return false;
+    }
+    read_alpha_file(file, alpha_table, side_notes(inout));
+    fclose(file);
+    close_box(saved);
+    show_file_name(name);
+    draw_page(0, alpha_table);
+    hilite_bar(TABLE_FIRST_ROW, 0, alpha_table);
+    return true;
+}
