@@ -16,7 +16,7 @@ namespace {
 
 file_name_box label_file_box(const char* title)
 {
-    return {ALPHA_BOX_X, ALPHA_BOX_Y, title, PASS_SERVER_FILES, 0, 1, BLACK, LIGHTGRAY, 0};
+    return {ALPHA_BOX_X, ALPHA_BOX_Y, title, PASS_SERVER_FILES, 0, 1, BLACK, LIGHTGRAY, 1};
 }
 
 void file_error(const char* message)
