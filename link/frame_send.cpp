@@ -26,6 +26,8 @@ void send_pair(outgoing_frame* frame, uint8_t value)
 
 void send_character(outgoing_frame* frame, uint8_t ch)
 {
+    if (ch >= 0x80)
+        ch = ' ';
     putc_com(port, ch);
     frame->sum = static_cast<uint8_t>(frame->sum + ch);
 }

@@ -21,7 +21,8 @@ void send_address(outgoing_frame* frame, uint8_t output);
 // Sends value as a pair (value & 0x7F, then value >> 7) and adds it to the sum.
 void send_pair(outgoing_frame* frame, uint8_t value);
 // Sends a label character as one data byte and adds it to the sum. A character of 0x80 or more
-// would be read as a control byte; it goes out as it is (the label editors admit none).
+// (a label from a file carries any byte) would be a control byte that breaks the frame at the
+// controller: it goes out as a blank, and the blank is what is summed.
 void send_character(outgoing_frame* frame, uint8_t ch);
 // Sends the check byte (the sum modulo 128) and the end byte.
 void end_frame(outgoing_frame* frame);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "alphas/editor.h"
 #include "platform/console.h"
 #include "shell/dravik7.h"
 #include "shell/dialer.h"
@@ -28,8 +29,8 @@ struct menu_entry {
 };
 const menu_entry menu_entries[ITEMS + 1] = {
     {"   MAIN SYSTEM CONTROL MENU   ", nullptr},
-    {"Edit Input Alpha Labels & Links", nullptr},
-    {"Edit Output Alpha Labels & Links", nullptr},
+    {"Edit Input Alpha Labels & Links", edit_input_alphas},
+    {"Edit Output Alpha Labels & Links", edit_output_alphas},
     {"Edit Pushbutton Assignments", nullptr},
     {"Dynamic Crosspoint Map", crosspoint_map},
     {"Save Complete System To Disk", nullptr},
