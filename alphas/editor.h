@@ -3,10 +3,8 @@
 // the keys and legend that print, save, load, send and search the labels.
 #pragma once
 #include <cstdint>
-#include <span>
 
 #include "shell/dravik7.h"
-#include "shell/screen_kit.h"
 
 typedef char (*alpha_table_t)[ALPHA_SLOT];
 
@@ -51,7 +49,6 @@ void do_tab(int16_t& alpha, int16_t& chars, alpha_table_t alpha_table);
 // Acts on a left-button press at the mouse state last read: the table's bands and cells, then the
 // legend's keys and the notes panel, at most one of each.
 void do_mouse_alphas(alpha_editor& editor);
-extern const std::span<const click_region<alpha_editor>> alpha_mouse_regions;
 // Runs the search box and, when a label matched, moves the page and the bar to it (the cursor on
 // its first character). Result 1 when a label matched, 0 when nothing changed.
 int do_search(alpha_table_t alpha_table, int16_t& alpha);

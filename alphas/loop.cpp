@@ -33,8 +33,6 @@ const screen_key<alpha_editor> alpha_keys[] = {
     {21, 127, alpha_overtype},
 };
 
-const screen_def<alpha_editor> alpha_editor_screen = {alpha_keys, alpha_mouse_regions, PASS_ALL, true};
-
 }  // namespace
 
 void edit_alphas(alpha_table_t alpha_table, int inout)
@@ -45,7 +43,18 @@ void edit_alphas(alpha_table_t alpha_table, int inout)
     gotoxy(LEFT_LABEL_COLUMN, TABLE_FIRST_ROW);
     read_channel_info(NOTES_X, NOTES_Y, editor.alpha, inout);
     screen_active = SCREEN_ALPHA_EDITOR;
-    run_screen(alpha_editor_screen, editor, editor.loop);
+    while (editor.loop == 1) {
+        polling_pass(PASS_ALL);
+        if (left_button_down()) {
+            do_mouse_alphas(editor);
+            wait_for_release();
+        }
+        int key = read_key() & 0xFF;
+        if (key == 0)
+            continue;
+        keystroke = uint8_t(key);
+        dispatch_key<alpha_editor>(alpha_keys, key, editor);
+    }
     setcursortype(CURSOR_HIDDEN);
     menu_screen();
 }

@@ -46,9 +46,7 @@ const click_region<alpha_editor> alpha_regions[] = {
 
 }  // namespace
 
-const std::span<const click_region<alpha_editor>> alpha_mouse_regions = alpha_regions;
-
 void do_mouse_alphas(alpha_editor& editor)
 {
-    dispatch_click(alpha_mouse_regions, m3, m4, editor);
+    dispatch_click<alpha_editor>(alpha_regions, m3, m4, editor);
 }
