@@ -159,8 +159,38 @@ int modifiers_of(const std::vector<int>& p) { return p.size() >= 2 && p[1] >= 1 
 
 }  // namespace
 
+size_t KeyDecoder::discard_tail(const char* bytes, size_t count) {
+    size_t used = 0;
+    for (; used < count && (raw_tail_ > 0 || in_tail_); ++used) {
+        uint8_t b = uint8_t(bytes[used]);
+        if (raw_tail_ > 0) {
+            --raw_tail_;
+            continue;
+        }
+        if (b < 0x20 || b > 0x7E) {
+            in_tail_ = false;  // no part of a sequence: a key typed after it
+            break;
+        }
+        if (b >= 0x40) {  // the final byte, or after a bare ESC [ the M of an X10 report
+            in_tail_ = false;
+            if (b == 'M' && tail_after_csi_) raw_tail_ = 3;
+        }
+        tail_after_csi_ = false;
+    }
+    return used;
+}
+
 void KeyDecoder::feed(const char* bytes, size_t count, std::vector<InputEvent>& out) {
-    held_.append(bytes, count);
+    // A mouse report split right after its ESC: the ESC has gone as the Esc key, but nobody
+    // types "[<" after Esc, so the rest is a report's tail.
+    if (esc_timed_out_ && held_.empty() && count >= 2 && bytes[0] == '[' && bytes[1] == '<') {
+        in_tail_ = true;
+        bytes += 2;
+        count -= 2;
+    }
+    esc_timed_out_ = false;
+    size_t skipped = discard_tail(bytes, count);
+    held_.append(bytes + skipped, count - skipped);
     while (!held_.empty()) {
         size_t used = decode_one(out, false);
         if (used == 0) break;
@@ -181,12 +211,21 @@ size_t KeyDecoder::decode_one(std::vector<InputEvent>& out, bool final) {
         int x = col > 1 ? (col - 1) * 8 : 0, y = row > 1 ? (row - 1) * 8 : 0;
         out.push_back(InputEvent{InputEvent::MOUSE, 0, x, y, left_down_});
     };
-    // A sequence cut short: wait for the rest, or once the terminal is quiet take its ESC as the
-    // Esc key and decode what follows on its own.
+    // A sequence cut short: wait for the rest. Once the terminal is quiet a lone ESC is the Esc
+    // key; anything longer was a sequence, dropped whole with the tail that may follow.
     auto incomplete = [&]() -> size_t {
         if (!final) return 0;
-        key(word(0x01, 27));
-        return 1;
+        if (held_.size() == 1) {
+            key(word(0x01, 27));
+            esc_timed_out_ = true;
+            return 1;
+        }
+        if (held_.size() >= 3 && held_[1] == '[' && held_[2] == 'M')
+            raw_tail_ = int(6 - held_.size());
+        else
+            in_tail_ = true;
+        tail_after_csi_ = held_ == "\033[";
+        return held_.size();
     };
     const std::string& h = held_;
     uint8_t first = uint8_t(h[0]);
@@ -220,7 +259,7 @@ size_t KeyDecoder::decode_one(std::vector<InputEvent>& out, bool final) {
         }
         if (i >= h.size()) {
             if (h.size() > LONGEST_SEQUENCE) return h.size();  // line noise
-            return incomplete();  // perhaps an Esc typed before ordinary keys
+            return incomplete();
         }
         char fin = h[i];
         std::string body = h.substr(2, i - 2);

@@ -103,8 +103,45 @@ TEST(KeyDecoder, LoneEscWaitsForTheTerminalToGoQuiet) {
 TEST(KeyDecoder, EscFollowedByOrdinaryKeysGivesEachKey) {
     EXPECT_EQ(keys_of(decode("\0338")), (std::vector<uint16_t>{0x011B, 0x0938}));
     EXPECT_EQ(keys_of(decode("\033\033")), (std::vector<uint16_t>{0x011B, 0x011B}));
-    // Esc then "[" typed quickly: at quiet the "[" is a character again.
-    EXPECT_EQ(keys_of(decode("\033[")), (std::vector<uint16_t>{0x011B, 0x1A5B}));
+}
+
+// A slow link splits a report anywhere; the part before the quiet and the part after it must
+// never become keys ("8" ends the program at the main menu, "7" starts a fetch), and what is
+// typed after the report still counts.
+TEST(KeyDecoder, ASequenceSplitByAQuietLineIsDroppedWithItsTail) {
+    const std::string x10 = std::string("\033[M") + char(32 + 35) + '8' + '7';
+    const std::string reports[] = {"\033[<35;18;10M", "\033[<0;17;10m", "\033[5;5~", "\033OP", x10};
+    for (const std::string& report : reports) {
+        for (size_t cut = 2; cut < report.size(); ++cut) {
+            SCOPED_TRACE(report.substr(1) + " cut after " + std::to_string(cut));
+            KeyDecoder d;
+            std::vector<InputEvent> out;
+            d.feed(report.data(), cut, out);
+            d.flush(out);
+            std::string rest = report.substr(cut) + "8";
+            d.feed(rest.data(), rest.size(), out);
+            d.flush(out);
+            EXPECT_EQ(keys_of(out), std::vector<uint16_t>{0x0938});
+        }
+    }
+    // Cut right after the ESC: that much is the Esc key, the rest is still no key.
+    KeyDecoder d;
+    std::vector<InputEvent> out;
+    d.feed("\033", 1, out);
+    d.flush(out);
+    d.feed("[<35;18;10M8", 12, out);
+    EXPECT_EQ(keys_of(out), (std::vector<uint16_t>{0x011B, 0x0938}));
+}
+
+TEST(KeyDecoder, AfterADroppedSequenceTheNextKeyIsNotSwallowed) {
+    KeyDecoder d;
+    std::vector<InputEvent> out;
+    d.feed("\033[1;", 5, out);
+    d.flush(out);
+    d.feed("\r", 1, out);  // no part of a sequence
+    d.feed("\033", 1, out);
+    d.flush(out);           // a lone Esc is still the Esc key
+    EXPECT_EQ(keys_of(out), (std::vector<uint16_t>{0x1C0D, 0x011B}));
 }
 
 TEST(KeyDecoder, UnknownSequencesAndTerminalRepliesAreSwallowedWhole) {
