@@ -215,6 +215,18 @@ TEST(DefaultAlphas, MissingFileEndsWithItsMessageAndCodeOne)
               "Error Opening Default Alpha File.\r\nHit Any Key To Return To System..,");
 }
 
+TEST(DefaultAlphas, AFifoInPlaceOfTheFileIsAMissingFileNotAHang)
+{
+    harness::Session s;
+    s.remove_file("dfltalph.inf");
+    harness::Fifo fifo(s.dir() + "/dfltalph.inf");
+    s.key(' ');
+    EXPECT_EQ(s.run_function(setup_default_alphas), 1);
+    EXPECT_FALSE(fifo.finish()) << "start-up waited on the FIFO";
+    EXPECT_EQ(s.stdout_text(),
+              "Error Opening Default Alpha File.\r\nHit Any Key To Return To System..,");
+}
+
 TEST(DefaultAlphas, GeneratorReproducesTheInstalledFile)
 {
     namespace fs = std::filesystem;

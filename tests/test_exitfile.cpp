@@ -360,6 +360,26 @@ TEST(ExitFile, AReadOnlyFolderStillTakesTheExitFileInPlace)
     EXPECT_EQ(file.substr(2 * 8, 8), "IN PLACE");
 }
 
+TEST(ExitFile, AFifoInPlaceOfTheFileIsNeitherReadNorReplaced)
+{
+    Session s;
+    harness::Fifo fifo(s.dir() + "/" + exit_file);
+    bool write_box = false;
+    s.until_text("ERROR READING EXIT FILE")
+        .key(' ')
+        .until_text("MAIN SYSTEM CONTROL MENU")
+        .key('8')
+        .check([&](Session& s) {
+            expect_box_at_row_4(s, write_error_box);
+            write_box = true;
+        })
+        .key(' ');
+    EXPECT_EQ(s.run(), 0);
+    EXPECT_FALSE(fifo.finish()) << "the program waited on the FIFO";
+    EXPECT_TRUE(write_box);
+    EXPECT_TRUE(std::filesystem::is_fifo(s.dir() + "/" + exit_file));
+}
+
 TEST(ExitFile, APlantedLinkIsNeverWrittenThrough)
 {
     // Someone who may write in the folder plants links where a temporary file might be made.

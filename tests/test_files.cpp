@@ -11,8 +11,6 @@
 #include <set>
 #include <stdexcept>
 #include <string>
-#include <thread>
-#include <atomic>
 #include <functional>
 
 #include "harness/work_dir.h"
@@ -115,40 +113,11 @@ TEST_F(Files, AReadOnlyFolderIsWrittenInPlaceWhereTheFileAllowsIt) {
     EXPECT_FALSE(fs::exists("new.alf"));
 }
 
-// A FIFO that somebody else is expected to open; after a while the fixture opens its far end
-// itself, so that an open that waits comes back, and the test can tell that it had waited.
-class Fifo {
-public:
-    explicit Fifo(const std::string& name) : name_(name) {
-        mkfifo(name.c_str(), 0666);
-        releaser_ = std::thread([this] {
-            for (int i = 0; i < 200 && !done_; ++i) usleep(10000);
-            if (done_) return;
-            released_ = true;
-            int fd = open(name_.c_str(), O_RDWR | O_NONBLOCK);
-            while (!done_) usleep(10000);
-            close(fd);
-        });
-    }
-    ~Fifo() { finish(); }
-    // True when an open had to be let go.
-    bool finish() {
-        done_ = true;
-        if (releaser_.joinable()) releaser_.join();
-        return released_;
-    }
-
-private:
-    std::string name_;
-    std::thread releaser_;
-    std::atomic<bool> done_{false}, released_{false};
-};
-
 TEST_F(Files, AFifoOrDeviceIsNeverOpenedAsADataFile) {
     for (const char* mode : {"rb", "wb", "ab", "a+b", "r+b"}) {
         SCOPED_TRACE(mode);
         fs::remove("XPT00001.WCF");
-        Fifo fifo("XPT00001.WCF");
+        harness::Fifo fifo("XPT00001.WCF");
         FILE* f = pc_fopen("xpt00001.wcf", mode);
         EXPECT_EQ(f, nullptr);
         if (f) fclose(f);
@@ -157,7 +126,7 @@ TEST_F(Files, AFifoOrDeviceIsNeverOpenedAsADataFile) {
     fs::create_symlink("/dev/zero", "LABELS.ALF");
     EXPECT_EQ(pc_fopen("labels.alf", "rb"), nullptr);
     {
-        Fifo fifo("SYSCLOSE.INF");
+        harness::Fifo fifo("SYSCLOSE.INF");
         EXPECT_EQ(pc_replace_file("SYSCLOSE.INF", writes("x")), PC_NOT_OPENED);
         EXPECT_FALSE(fifo.finish());
     }

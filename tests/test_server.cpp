@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -277,6 +279,24 @@ TEST(ServerRequests, ARequestThatWillNotGoIsTakenOnlyOnce)
     });
     EXPECT_EQ(sent_while_stuck, take_bytes(2, 5));
     EXPECT_EQ(sent(s), take_bytes(2, 5) + take_bytes(3, 6));
+}
+
+TEST(ServerRequests, AFifoAsTheRequestFileIsNoRequestAndNoHang)
+{
+    Session s;
+    std::unique_ptr<harness::Fifo> fifo;
+    s.passes(1)
+        .check([&](Session& s) {
+            s.clear_line_out();
+            fifo = std::make_unique<harness::Fifo>(s.dir() + "/xpt00001.wcf");
+        })
+        .passes(5)
+        .check([&](Session& s) {
+            EXPECT_EQ(sent(s), "");
+            EXPECT_FALSE(fifo->finish()) << "the program waited on the FIFO";
+        })
+        .signal(SIGTERM);
+    EXPECT_EQ(s.run(SERVER_ON), 0);
 }
 
 TEST(ServerFiles, WithTheExchangeOffNothingIsCreatedReadOrDeleted)

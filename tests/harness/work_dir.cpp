@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,6 +52,42 @@ OrdinaryUser::~OrdinaryUser()
     if (dropped_ && setresuid(0, 0, 0) != 0)
         ADD_FAILURE() << "cannot get back to root";
     chmod(dir_.c_str(), 0700);
+}
+
+Fifo::Fifo(const std::filesystem::path& path) : path_(path)
+{
+    if (mkfifo(path_.c_str(), 0666) != 0) ADD_FAILURE() << "cannot make the FIFO " << path_;
+    old_pipe_handler_ = signal(SIGPIPE, SIG_IGN);  // a writer let go finds no reader
+    releaser_ = std::thread([this] {
+        for (int i = 0; i < 200 && !done_; ++i) usleep(10000);
+        // Over and over: opening the far end lets a waiting open through, taking what was
+        // written frees a writer, and closing it again ends a waiting read.
+        while (!done_) {
+            int fd = open(path_.c_str(), O_RDWR | O_NONBLOCK);
+            if (fd < 0) break;
+            released_ = true;
+            char sink[4096];
+            for (int i = 0; i < 5; ++i) {
+                while (read(fd, sink, sizeof sink) > 0) {
+                }
+                usleep(10000);
+            }
+            close(fd);
+            usleep(10000);
+        }
+    });
+}
+
+Fifo::~Fifo() { finish(); }
+
+bool Fifo::finish()
+{
+    done_ = true;
+    if (releaser_.joinable()) {
+        releaser_.join();
+        signal(SIGPIPE, old_pipe_handler_);
+    }
+    return released_;
 }
 
 std::string file_bytes(const std::filesystem::path& path)

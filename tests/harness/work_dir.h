@@ -1,8 +1,10 @@
 // The files of a test: a fresh working directory holding the installation's data files, a guard
-// that takes root's rights away over it, and a whole-file reader.
+// that takes root's rights away over it, a FIFO posing as a data file, and a whole-file reader.
 #pragma once
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 namespace harness {
 
@@ -36,6 +38,26 @@ public:
 private:
     std::filesystem::path dir_;
     bool dropped_ = false;
+};
+
+// A FIFO made under a data file's name, which a program must never wait on. Should an open of
+// it wait all the same, the fixture works the far end itself after two seconds so that the
+// program comes back, and finish() tells that it had to.
+class Fifo {
+public:
+    explicit Fifo(const std::filesystem::path& path);
+    ~Fifo();
+    Fifo(const Fifo&) = delete;
+    Fifo& operator=(const Fifo&) = delete;
+
+    // Stops watching; true when an open had to be let go.
+    bool finish();
+
+private:
+    std::filesystem::path path_;
+    std::thread releaser_;
+    std::atomic<bool> done_{false}, released_{false};
+    void (*old_pipe_handler_)(int) = nullptr;
 };
 
 // The whole contents of a file; empty when it cannot be read.
