@@ -1,5 +1,8 @@
 // The process around the program: signals, standard output captured for replay after the
 // terminal is restored, diagnostics, and the exit path.
+#include <fcntl.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
@@ -45,6 +48,19 @@ void install_signal_handlers() {
     signal(SIGPIPE, SIG_IGN);  // a dropped peer shows up as a write error instead
 }
 
+// A standard file that was closed at start would be taken by the next file opened (the serial
+// line as standard input would be read as the keyboard): /dev/null stands in for it.
+void fill_standard_fds() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        int opened = open("/dev/null", O_RDWR);
+        if (opened > fd) {
+            dup2(opened, fd);
+            close(opened);
+        }
+    }
+}
+
 void write_all(int fd, const std::string& text) {
     size_t done = 0;
     while (done < text.size()) {
@@ -72,8 +88,8 @@ void run_pending_shutdown() {
     if (sig == 0) return;
     pending_signal = 0;
     if (sig == SIGHUP) set_hangup();
-    if (in_shutdown) return;
     if (!shutdown_handler) throw ProgramExit{128 + sig};
+    if (in_shutdown) return;
     in_shutdown = true;
     shutdown_handler();
     in_shutdown = false;
@@ -132,6 +148,7 @@ void pc_exit(int code) { throw pc::ProgramExit{code}; }
 void pc_set_shutdown_handler(void (*handler)()) { pc::shutdown_handler = handler; }
 
 int pc_run(int (*program)(int, char**), int argc, char** argv) {
+    pc::fill_standard_fds();
     pc::install_signal_handlers();
     bool terminal = isatty(0) && isatty(1);
     std::unique_ptr<pc::ConsoleBackend> backend = pc::make_terminal_backend(terminal);
