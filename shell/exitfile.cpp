@@ -156,6 +156,8 @@ void quit()
         pc_exit(0);
     // Saved whole or not at all: a failed save keeps the last exit file as it was.
     if (pc_replace_file(exit_file, write_system_image) != PC_REPLACED) {
+        // Nothing more can be saved: a terminate or interrupt now ends the program at once.
+        pc_set_shutdown_handler(nullptr);
         show_error_box(write_error_lines);
         pc_exit(0);
     }

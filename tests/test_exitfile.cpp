@@ -341,6 +341,33 @@ TEST(ExitFile, AFailedWriteKeepsTheOldFileAndSaysSo)
     }
 }
 
+TEST(ExitFile, ATerminateOrInterruptEndsTheWriteErrorBox)
+{
+    // Whether the box came from "8" or from a terminate: a supervisor's next signal must end
+    // the program, not wait for a key nobody will press.
+    for (int first : {0, SIGTERM}) {
+        for (int second : {SIGTERM, SIGINT}) {
+            SCOPED_TRACE(std::to_string(first) + " then " + std::to_string(second));
+            Session s;
+            s.write_file(exit_file, "old");
+            chmod((s.dir() + "/" + exit_file).c_str(), 0444);
+            s.until_text("MAIN SYSTEM CONTROL MENU");
+            if (first != 0)
+                s.signal(first);
+            else
+                s.key('8');
+            s.until_text("ERROR WRITING EXIT FILE").signal(second).passes(3);
+            int code;
+            {
+                harness::OrdinaryUser user(s.dir(), 0555);
+                code = s.run({"/R=N"});
+            }
+            EXPECT_EQ(code, 128 + second);
+            EXPECT_EQ(s.read_file(exit_file), "old");
+        }
+    }
+}
+
 TEST(ExitFile, AReadOnlyFolderStillTakesTheExitFileInPlace)
 {
     Session s;
