@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -39,6 +40,16 @@ namespace {
 constexpr int ESC_QUIET_MS = 50;  // room for a sequence split across packets (ssh)
 constexpr const char MOUSE_ON[] = "\033[?1000h\033[?1002h\033[?1003h\033[?1006h";
 constexpr const char MOUSE_OFF[] = "\033[?1006l\033[?1003l\033[?1002l\033[?1000l";
+// ncurses keeps sizes in shorts and a cell for every position: tens of thousands of rows or
+// columns crash it. The screen is 80 x 25, so a larger window is used as its top-left part.
+constexpr int LARGEST_SIDE = 500;
+
+int clamped_side(int n) { return n > LARGEST_SIDE ? LARGEST_SIDE : n; }
+
+int environment_size(const char* name) {
+    const char* value = getenv(name);
+    return value ? atoi(value) : 0;
+}
 
 // What emergency_restore_terminal needs, prepared before the terminal is changed.
 struct Emergency {
@@ -179,6 +190,15 @@ void TerminalPresenter::take_over() {
     tcgetattr(in_fd_, &emergency.saved);
     out_file_ = out_fd_ == 1 ? stdout : fdopen(dup(out_fd_), "w");
     in_file_ = in_fd_ == 0 ? stdin : fdopen(dup(in_fd_), "r");
+    // A window too large for ncurses: start it on the terminal type's own size and set the real
+    // one, clamped, at the first present.
+    winsize ws{};
+    bool oversized = environment_size("LINES") > LARGEST_SIDE || environment_size("COLUMNS") > LARGEST_SIDE ||
+                     (ioctl(out_fd_, TIOCGWINSZ, &ws) == 0 && (ws.ws_row > LARGEST_SIDE || ws.ws_col > LARGEST_SIDE));
+    if (oversized) {
+        use_env(FALSE);
+        resized = 1;
+    }
     if (out_file_ && in_file_) {
         screen_ = newterm(nullptr, out_file_, in_file_);
         // Older terminfo databases lack tmux's own entry; its screen relatives describe it.
@@ -190,15 +210,26 @@ void TerminalPresenter::take_over() {
             }
         }
     }
+    if (oversized) use_env(TRUE);
+    const char* problem = "is not known here; set TERM to one that is";
+    if (screen_) {
+        set_term(screen_);
+        const char* cup = tigetstr(const_cast<char*>("cup"));
+        if (!cup || cup == reinterpret_cast<const char*>(-1)) {
+            // A terminal that cannot place the cursor (TERM=dumb) would show the screen as a stream.
+            delscreen(screen_);
+            screen_ = nullptr;
+            problem = "cannot place the cursor; set TERM to one that can";
+        }
+    }
     if (!screen_) {
         const char* term = getenv("TERM");
-        std::string text = "dravik7: the terminal type \"" + std::string(term ? term : "") +
-                           "\" is not known here; set TERM to one that is (e.g. xterm-256color)";
+        std::string text = "dravik7: the terminal type \"" + std::string(term ? term : "") + "\" " + problem +
+                           " (e.g. xterm-256color)";
         draw_ = false;
         diagnostic(text.c_str());
         throw ProgramExit{1};  // a screen program that cannot show its screen is of no use
     }
-    set_term(screen_);
     raw();
     {
         // Ctrl+C still interrupts (the program then shuts down normally); Ctrl+Z and Ctrl+Backslash
@@ -261,7 +292,7 @@ void TerminalPresenter::present_screen() {
         resized = 0;
         winsize ws{};
         if (ioctl(out_fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
-            resizeterm(ws.ws_row, ws.ws_col);
+            resizeterm(clamped_side(ws.ws_row), clamped_side(ws.ws_col));
         fresh_ = true;
     }
     if (LINES < SCREEN_ROWS || COLS < SCREEN_COLS) {

@@ -149,6 +149,47 @@ TEST_F(Presenter, SmallWindowShowsANoticeAndTheScreenComesBack) {
     EXPECT_NE(back.find("changed underneath"), std::string::npos);
 }
 
+TEST_F(Presenter, AHugeWindowIsUsedAsItsTopLeftCorner) {
+    // ncurses cannot hold more than 32,767 rows or columns; a window that large must neither
+    // stop the start nor crash a resize.
+    resize(40000, 40000);
+    cputs("MENU TEXT");
+    backend_->poll(0);
+    ASSERT_TRUE(pc::terminal_taken());
+    EXPECT_NE(drain().find("MENU TEXT"), std::string::npos);
+    for (unsigned short side : {33000, 65535, 25}) {
+        resize(side, side < 80 ? 80 : side);
+        gotoxy(1, 3);
+        cprintf("size %u", side);
+        backend_->poll(0);
+        EXPECT_NE(drain().find("size " + std::to_string(side)), std::string::npos) << side;
+    }
+}
+
+TEST_F(Presenter, ATerminalThatCannotPlaceTheCursorIsRefusedAsAnUnknownOneIs) {
+    struct Case {
+        const char* term;
+        const char* says;
+    } cases[] = {{"dumb", "cannot place the cursor"}, {"no-such-terminal-type", "is not known here"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.term);
+        auto fresh = pc::make_terminal_backend_on(slave_, slave_, true);
+        setenv("TERM", c.term, 1);
+        testing::internal::CaptureStderr();
+        int code = -1;
+        try {
+            fresh->poll(0);
+        } catch (const pc::ProgramExit& e) {
+            code = e.code;
+        }
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, 1);
+        EXPECT_FALSE(pc::terminal_taken());
+        EXPECT_NE(said.find(std::string("\"") + c.term + "\" " + c.says), std::string::npos) << said;
+    }
+    setenv("TERM", "xterm-256color", 1);
+}
+
 TEST_F(Presenter, ShutdownGivesTheTerminalBack) {
     backend_->poll(0);
     drain();
