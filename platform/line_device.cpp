@@ -5,11 +5,14 @@
 #include <fcntl.h>
 #include <linux/serial.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 namespace pc {
@@ -40,15 +43,47 @@ const Speed& nearest_speed(unsigned baud) {
     return *best;
 }
 
+// Set for a device that is the program's own terminal.
+constexpr int OWN_TERMINAL = -1;
+
+// The controlling terminal's device number, from /proc; 0 when there is none.
+dev_t controlling_terminal() {
+    FILE* f = fopen("/proc/self/stat", "r");
+    if (!f) return 0;
+    char text[1024];
+    size_t n = fread(text, 1, sizeof text - 1, f);
+    fclose(f);
+    text[n] = 0;
+    const char* after_name = strrchr(text, ')');  // the command name may hold anything
+    int tty_nr = 0;
+    if (!after_name || sscanf(after_name + 1, " %*c %*d %*d %*d %d", &tty_nr) != 1 || tty_nr == 0) return 0;
+    unsigned major_nr = (unsigned(tty_nr) >> 8) & 0xFFF, minor_nr = (unsigned(tty_nr) & 0xFF) | ((unsigned(tty_nr) >> 12) & 0xFFF00);
+    return makedev(major_nr, minor_nr);
+}
+
+// The terminal the operator works in (the controlling one, /dev/tty, or the device of standard
+// input, output or error) is the keyboard and the screen: taken as the line, it would be put in
+// raw mode and its keys read as controller bytes.
+bool is_own_terminal(int fd) {
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+    if (st.st_rdev == makedev(5, 0) || st.st_rdev == controlling_terminal()) return true;
+    for (int standard = 0; standard <= 2; ++standard) {
+        struct stat s;
+        if (fstat(standard, &s) == 0 && S_ISCHR(s.st_mode) && s.st_rdev == st.st_rdev) return true;
+    }
+    return false;
+}
+
 int open_device(const std::string& path, int* error) {
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         *error = errno;
         return -1;
     }
-    if (!isatty(fd)) {
+    if (!isatty(fd) || is_own_terminal(fd)) {
+        *error = isatty(fd) ? OWN_TERMINAL : ENOTTY;
         ::close(fd);
-        *error = ENOTTY;
         return -1;
     }
     return fd;
@@ -63,7 +98,10 @@ std::unique_ptr<DeviceLine> DeviceLine::open(const std::string& path, std::strin
     int err = 0;
     int fd = open_device(path, &err);
     if (fd < 0) {
-        if (error) *error = err == ENOTTY ? "not a serial device" : strerror(err);
+        if (error)
+            *error = err == ENOTTY         ? "not a serial device"
+                     : err == OWN_TERMINAL ? "the terminal the program runs in"
+                                           : strerror(err);
         return nullptr;
     }
     std::unique_ptr<DeviceLine> line(new DeviceLine(path, fd, reopen_interval_ms));

@@ -265,6 +265,35 @@ TEST(DeviceLine, NeverBecomesTheControllingTerminal) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
+TEST(DeviceLine, TheProgramsOwnTerminalIsNeverTheLine) {
+    // In a session whose terminal is one pty: that terminal by any name, and the device of
+    // standard input or output, are refused; another pty is a line as before.
+    Pty own, other;
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setsid();
+        int tty = open(own.slave.c_str(), O_RDWR);  // becomes the controlling terminal
+        int code = 0;
+        std::string error;
+        if (tty < 0) _exit(100);
+        if (pc::DeviceLine::open("/dev/tty", &error) || error != "the terminal the program runs in") code |= 1;
+        if (pc::DeviceLine::open(own.slave, &error)) code |= 2;  // by its name, not a standard file
+        dup2(tty, 0);
+        int null = open("/dev/null", O_RDWR);
+        int other_fd = open(other.slave.c_str(), O_RDWR | O_NOCTTY);
+        dup2(other_fd, 1);  // standard output another terminal
+        if (pc::DeviceLine::open(other.slave, &error)) code |= 4;
+        dup2(null, 1);
+        if (!pc::DeviceLine::open(other.slave, &error)) code |= 8;
+        _exit(code);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "bits: 1 /dev/tty, 2 by name, 4 standard output, 8 another pty";
+}
+
 TEST(DeviceLine, CannotOpenSaysWhy) {
     std::string error;
     EXPECT_FALSE(pc::DeviceLine::open("/dev/no-such-serial-device", &error));
