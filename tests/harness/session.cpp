@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <csignal>
 #include <ctime>
 #include <fstream>
 #include <optional>
@@ -103,6 +104,9 @@ Session::Session() : state_(std::make_unique<State>(*this))
     setenv("DRAVIK7_PRN", (state_->dir.path() / printer_file).c_str(), 1);
     setenv("TZ", "UTC0", 1);
     tzset();
+    // As in the real program: a printer command or peer that has gone is a write error, not the
+    // end of the process.
+    std::signal(SIGPIPE, SIG_IGN);
     power_on();
 }
 
