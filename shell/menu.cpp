@@ -93,7 +93,7 @@ const click_region<main_menu> menu_regions[] = {
     {168, 440, 104, 104, [](main_menu&) { highlight_clicked(6); }, [](main_menu&) { run_menu_item(6); }},
     {168, 440, 112, 112, [](main_menu&) { highlight_clicked(7); }, [](main_menu&) { run_menu_item(7); }},
     {168, 440, 120, 120, nullptr, [](main_menu&) { run_menu_item(8); }},
-    {32, 432, 16, 16, nullptr, nothing<main_menu>},  // the title bar: the About box
+    {32, 432, 16, 16, nullptr, nothing<main_menu>},  // the title bar: taken, no About box here
 };
 
 const screen_def<main_menu> main_menu_screen = {menu_keys, menu_regions, PASS_ALL};

@@ -107,7 +107,7 @@ void cursor_end(xpoint_state& s)
     show_labels(s);
 }
 
-// F1 and the Help button open the help viewer once it is there; until then they do nothing.
+// F1 and the Help button: this program has no help viewer, so they do nothing.
 void help_redraw(xpoint_state&) {}
 void help_only(xpoint_state&) {}
 

@@ -14,7 +14,7 @@
 // program that keeps polling without taking the key or mouse state it was given.
 // Every failure prints the screen.
 //
-// Each Session works in a fresh temporary directory holding data/dfltalph.inf and the help files,
+// Each Session works in a fresh temporary directory holding a copy of every file in data/,
 // resets the system image to its load-time defaults, sets the fake clock to 2026-12-22 10:00:00
 // UTC (the session sets TZ=UTC) and attaches a scripted line to COM2 that records every byte the
 // program sends and delivers the bytes that line_in queues; COM1, COM3 and COM4 have no line (no

@@ -22,7 +22,7 @@ WorkDir::WorkDir()
     if (!mkdtemp(pattern.data())) throw std::system_error(errno, std::generic_category(), "mkdtemp");
     path_ = pattern;
 
-    // dfltalph.inf and the help files, whichever exist.
+    // What an installation carries: every file of data/.
     std::error_code ec;
     for (const fs::directory_entry& entry :
          fs::directory_iterator(fs::path(DRAVIK7_SOURCE_DIR) / "data", ec))
