@@ -12,7 +12,8 @@
 // run ends and run() returns STILL_RUNNING. An exit (pc_exit) ends the run with its code. A check
 // or wait that the run never reached (the program ended first) fails the test, and so does a
 // program that keeps polling without taking the key or mouse state it was given.
-// Every failure prints the screen.
+// Every failure is reported at the test's own line, where the step was queued, and then shows the
+// screen: a check that fails prints it once after its own failures, unless they printed it.
 //
 // Each Session works in a fresh temporary directory holding a copy of every file in data/,
 // resets the system image to its load-time defaults, sets the fake clock to 2026-12-22 10:00:00
@@ -56,22 +57,22 @@ public:
     void remove_file(const std::string& name);
 
     // Script steps.
-    Session& key(int code);                   // a read_key code: 13 Enter, 200 Up, 187 F1, 'a' ...
-    Session& keys(const std::string& text);   // one key step per character
-    Session& bios_key(uint16_t word);         // a raw BIOS word (scan << 8 | character)
-    Session& mouse_at(int col, int row);      // pointer moves to the cell, no button
-    Session& press(int col, int row);         // left button goes down on the cell
-    Session& release();                       // left button comes up where the pointer is
-    Session& click(int col, int row);         // press, then release
-    Session& mouse_pixels(int x, int y, bool left_down); // exact pixel position
-    Session& advance(unsigned ms);            // the fake clock moves on
-    Session& line_in(const std::vector<uint8_t>& bytes);  // the controller sends these
+    Session& key(int code, std::source_location where = std::source_location::current());  // a read_key code: 13 Enter, 200 Up, 187 F1, 'a' ...
+    Session& keys(const std::string& text, std::source_location where = std::source_location::current());  // one key step per character
+    Session& bios_key(uint16_t word, std::source_location where = std::source_location::current());  // a raw BIOS word (scan << 8 | character)
+    Session& mouse_at(int col, int row, std::source_location where = std::source_location::current());  // pointer moves to the cell, no button
+    Session& press(int col, int row, std::source_location where = std::source_location::current());  // left button goes down on the cell
+    Session& release(std::source_location where = std::source_location::current());  // left button comes up where the pointer is
+    Session& click(int col, int row, std::source_location where = std::source_location::current());  // press, then release
+    Session& mouse_pixels(int x, int y, bool left_down, std::source_location where = std::source_location::current());  // exact pixel position
+    Session& advance(unsigned ms, std::source_location where = std::source_location::current());  // the fake clock moves on
+    Session& line_in(const std::vector<uint8_t>& bytes, std::source_location where = std::source_location::current());  // the controller sends these
     // The process gets a signal (SIGTERM, SIGHUP, SIGINT): the platform takes it at the next
     // poll as it would from its signal handler.
-    Session& signal(int number);
+    Session& signal(int number, std::source_location where = std::source_location::current());
     Session& check(std::function<void(Session&)> fn,      // runs at the pass where reached
                    std::source_location where = std::source_location::current());
-    Session& passes(int n);                   // let the program poll n more times
+    Session& passes(int n, std::source_location where = std::source_location::current());  // let the program poll n more times
     // Runs passes until cond() holds (checked at each poll); fails the test after max_passes.
     Session& until(std::function<bool()> cond, int max_passes = 10000,
                    std::source_location where = std::source_location::current());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 
 #include "platform/console_internal.h"
@@ -23,6 +24,32 @@ struct BusyFlag {
     ~BusyFlag() { flag_ = false; }
     bool& flag_;
 };
+
+// Failures recorded so far in the running test.
+int failure_parts()
+{
+    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+    if (info == nullptr) return 0;
+    int failed = 0;
+    const testing::TestResult* result = info->result();
+    for (int i = 0; i < result->total_part_count(); ++i)
+        if (result->GetTestPartResult(i).failed()) ++failed;
+    return failed;
+}
+
+// Whether one of the failures after the first `from` already printed the screen dump.
+bool screen_shown_since(int from)
+{
+    const testing::TestResult* result = testing::UnitTest::GetInstance()->current_test_info()->result();
+    int failed = 0;
+    for (int i = 0; i < result->total_part_count(); ++i) {
+        const testing::TestPartResult& part = result->GetTestPartResult(i);
+        if (!part.failed()) continue;
+        if (failed++ >= from && std::string(part.message()).find("Screen (cursor at") != std::string::npos)
+            return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -58,23 +85,27 @@ void Script::start_run()
     failed_ = false;
 }
 
-std::vector<std::string> Script::finish_run()
+std::vector<const Step*> Script::unreached() const
 {
-    std::vector<std::string> missed;
+    std::vector<const Step*> missed;
     if (!failed_)
         for (size_t i = next_; i < steps_.size(); ++i)
             if (steps_[i].kind == Step::CHECK || steps_[i].kind == Step::UNTIL)
-                missed.push_back(steps_[i].describe());
-    steps_.clear();
-    next_ = 0;
-    wait_ = NONE;
+                missed.push_back(&steps_[i]);
     return missed;
 }
 
-void Script::fail_and_end(const std::string& why)
+void Script::finish_run()
+{
+    steps_.clear();
+    next_ = 0;
+    wait_ = NONE;
+}
+
+void Script::fail_and_end(const std::string& why, const std::source_location& where)
 {
     failed_ = true;
-    ADD_FAILURE() << why << "\n" << session_.screen_dump();
+    ADD_FAILURE_AT(where.file_name(), int(where.line())) << why << "\n" << session_.screen_dump();
     throw Ended{};
 }
 
@@ -104,7 +135,8 @@ void Script::poll(int)
     if (!settled()) {
         if (++idle_polls_ >= RUNAWAY_POLLS)
             fail_and_end("The program polled " + std::to_string(idle_polls_) +
-                         " times without taking " + steps_[next_ - 1].describe());
+                             " times without taking " + steps_[next_ - 1].describe(),
+                         steps_[next_ - 1].where);
         return;
     }
     if (next_ == steps_.size()) throw Ended{};
@@ -149,8 +181,15 @@ void Script::run_steps()
             return;
         case Step::CHECK: {
             BusyFlag busy(busy_);
-            SCOPED_TRACE("script check queued at " + location(step.where));
-            step.check(session_);
+            int parts_before = failure_parts();
+            {
+                testing::ScopedTrace trace(step.where.file_name(), int(step.where.line()), "script check");
+                step.check(session_);
+            }
+            // The check's own failures come first, each at its line; the screen follows once.
+            if (failure_parts() > parts_before && !screen_shown_since(parts_before))
+                std::printf("The screen when the check queued at %s failed:\n%s\n",
+                            location(step.where).c_str(), session_.screen_dump().c_str());
             ++next_;
             break;
         }
@@ -176,7 +215,8 @@ void Script::run_steps()
             }
             if (++until_polls_ > step.count)
                 fail_and_end("The condition of " + step.describe() + " did not hold after " +
-                             std::to_string(step.count) + " passes");
+                                 std::to_string(step.count) + " passes",
+                             step.where);
             return;
         }
         }

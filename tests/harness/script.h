@@ -47,9 +47,10 @@ public:
 
     // Starts a run: counts passes from 0.
     void start_run();
-    // Ends a run: the steps not reached are dropped; the result describes those that were
-    // expectations (checks, waits), which the test should hear about.
-    std::vector<std::string> finish_run();
+    // The expectations (checks, waits) the run has not reached, which the test should hear about.
+    std::vector<const Step*> unreached() const;
+    // Ends a run: the steps not reached are dropped.
+    void finish_run();
     long passes() const { return passes_; }
 
 private:
@@ -57,7 +58,7 @@ private:
 
     bool settled();
     void run_steps();
-    [[noreturn]] void fail_and_end(const std::string& why);
+    [[noreturn]] void fail_and_end(const std::string& why, const std::source_location& where);
 
     Session& session_;
     FakeClock& clock_;

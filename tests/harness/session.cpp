@@ -173,28 +173,28 @@ Step step_of(Step::Kind kind, std::source_location where = {})
 }
 }  // namespace
 
-Session& Session::bios_key(uint16_t word)
+Session& Session::bios_key(uint16_t word, std::source_location where)
 {
-    Step step = step_of(Step::KEY);
+    Step step = step_of(Step::KEY, where);
     step.word = word;
     state_->script.add(std::move(step));
     return *this;
 }
 
-Session& Session::key(int code)
+Session& Session::key(int code, std::source_location where)
 {
-    return bios_key(bios_word_for_key(code));
+    return bios_key(bios_word_for_key(code), where);
 }
 
-Session& Session::keys(const std::string& text)
+Session& Session::keys(const std::string& text, std::source_location where)
 {
-    for (char ch : utf8_to_cp437(text)) bios_key(bios_word_for_char(uint8_t(ch)));
+    for (char ch : utf8_to_cp437(text)) bios_key(bios_word_for_char(uint8_t(ch)), where);
     return *this;
 }
 
-Session& Session::mouse_pixels(int x, int y, bool left_down)
+Session& Session::mouse_pixels(int x, int y, bool left_down, std::source_location where)
 {
-    Step step = step_of(Step::MOUSE);
+    Step step = step_of(Step::MOUSE, where);
     step.x = x;
     step.y = y;
     step.left = left_down;
@@ -202,48 +202,48 @@ Session& Session::mouse_pixels(int x, int y, bool left_down)
     return *this;
 }
 
-Session& Session::mouse_at(int col, int row)
+Session& Session::mouse_at(int col, int row, std::source_location where)
 {
-    return mouse_pixels((col - 1) * 8, (row - 1) * 8, false);
+    return mouse_pixels((col - 1) * 8, (row - 1) * 8, false, where);
 }
 
-Session& Session::press(int col, int row)
+Session& Session::press(int col, int row, std::source_location where)
 {
-    return mouse_pixels((col - 1) * 8, (row - 1) * 8, true);
+    return mouse_pixels((col - 1) * 8, (row - 1) * 8, true, where);
 }
 
-Session& Session::release()
+Session& Session::release(std::source_location where)
 {
-    Step step = step_of(Step::MOUSE);
+    Step step = step_of(Step::MOUSE, where);
     step.at_pointer = true;
     state_->script.add(std::move(step));
     return *this;
 }
 
-Session& Session::click(int col, int row)
+Session& Session::click(int col, int row, std::source_location where)
 {
-    return press(col, row).release();
+    return press(col, row, where).release(where);
 }
 
-Session& Session::advance(unsigned ms)
+Session& Session::advance(unsigned ms, std::source_location where)
 {
-    Step step = step_of(Step::ADVANCE);
+    Step step = step_of(Step::ADVANCE, where);
     step.ms = ms;
     state_->script.add(std::move(step));
     return *this;
 }
 
-Session& Session::line_in(const std::vector<uint8_t>& bytes)
+Session& Session::line_in(const std::vector<uint8_t>& bytes, std::source_location where)
 {
-    Step step = step_of(Step::LINE_IN);
+    Step step = step_of(Step::LINE_IN, where);
     step.bytes = bytes;
     state_->script.add(std::move(step));
     return *this;
 }
 
-Session& Session::signal(int number)
+Session& Session::signal(int number, std::source_location where)
 {
-    Step step = step_of(Step::SIGNAL);
+    Step step = step_of(Step::SIGNAL, where);
     step.signal = number;
     state_->script.add(std::move(step));
     return *this;
@@ -257,10 +257,10 @@ Session& Session::check(std::function<void(Session&)> fn, std::source_location w
     return *this;
 }
 
-Session& Session::passes(int n)
+Session& Session::passes(int n, std::source_location where)
 {
     if (n <= 0) return *this;
-    Step step = step_of(Step::PASSES);
+    Step step = step_of(Step::PASSES, where);
     step.count = n;
     state_->script.add(std::move(step));
     return *this;
@@ -278,7 +278,15 @@ Session& Session::until(std::function<bool()> cond, int max_passes, std::source_
 Session& Session::expect_text(int col, int row, const std::string& expected,
                               std::source_location where)
 {
-    return check([=](Session& s) { EXPECT_SCREEN_TEXT(s, col, row, expected); }, where);
+    return check(
+        [=](Session& s) {
+            std::string seen = s.text(col, row, utf8_length(expected));
+            if (seen != expected)
+                ADD_FAILURE_AT(where.file_name(), int(where.line()))
+                    << "text at (" << col << ", " << row << ")\n  seen:     \"" << seen
+                    << "\"\n  expected: \"" << expected << "\"";
+        },
+        where);
 }
 
 Session& Session::expect_colours(int col, int row, int len, int fg, int bg,
@@ -286,10 +294,10 @@ Session& Session::expect_colours(int col, int row, int len, int fg, int bg,
 {
     return check(
         [=](Session& s) {
-            EXPECT_TRUE(s.colours_are(col, row, len, fg, bg))
-                << "expected colours " << fg << "/" << bg << " for " << len << " cells from ("
-                << col << ", " << row << ")\n"
-                << s.screen_dump();
+            if (!s.colours_are(col, row, len, fg, bg))
+                ADD_FAILURE_AT(where.file_name(), int(where.line()))
+                    << "expected colours " << fg << "/" << bg << " for " << len << " cells from ("
+                    << col << ", " << row << ")";
         },
         where);
 }
@@ -313,15 +321,17 @@ int Session::run_guarded(const std::function<int()>& body)
     } catch (const Script::Ended&) {
         result = STILL_RUNNING;
     }
-    std::vector<std::string> missed = script.finish_run();
+    std::vector<const Step*> missed = script.unreached();
     if (!missed.empty()) {
         std::ostringstream why;
         why << "The run ended ("
             << (result == STILL_RUNNING ? std::string("still running") : "exit code " + std::to_string(result))
             << ") before the script reached:";
-        for (const std::string& step : missed) why << "\n  " << step;
-        ADD_FAILURE() << why.str() << "\n" << screen_dump();
+        for (const Step* step : missed) why << "\n  " << step->describe();
+        ADD_FAILURE_AT(missed.front()->where.file_name(), int(missed.front()->where.line()))
+            << why.str() << "\n" << screen_dump();
     }
+    script.finish_run();
     return result;
 }
 
