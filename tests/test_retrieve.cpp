@@ -10,6 +10,7 @@
 
 #include "harness/fake_clock.h"
 #include "harness/harness.h"
+#include "harness/messages.h"
 #include "link/serial.h"
 #include "platform/backend.h"
 #include "platform/console.h"
@@ -29,28 +30,18 @@ using sim::CONFIG_REQUEST;
 // The frame's answers, with contents no start-up default has.
 std::vector<uint8_t> map_message()
 {
-    sim::FrameWriter w(sim::MAP_MESSAGE);
-    for (int output = 0; output < 256; output++)
-        w.pair(uint8_t(255 - output));
-    return w.finish();
+    return harness::map_message([](int output) { return uint8_t(255 - output); });
 }
 
 std::vector<uint8_t> button_tables_message()
 {
-    sim::FrameWriter w(sim::BUTTONS);
-    for (int output = 0; output < 256; output++)
-        w.pair(uint8_t(output % 64));
-    for (int entry = 0; entry < 64 * 64; entry++)
-        w.pair(uint8_t(200));
-    return w.finish();
+    return harness::button_tables_message([](int output) { return uint8_t(output % 64); },
+                                          [](int, int) { return uint8_t(200); });
 }
 
 std::vector<uint8_t> alpha_message(uint8_t control, char fill)
 {
-    sim::FrameWriter w(control);
-    for (int k = 0; k < 256 * 8; k++)
-        w.character(uint8_t(fill));
-    return w.finish();
+    return harness::alpha_message(control, [fill](int, int) { return fill; });
 }
 
 // A long answer arrives over several passes, as it would at the line rate, so that the receive

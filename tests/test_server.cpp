@@ -12,6 +12,7 @@
 
 #include "alphas/edalphas.h"
 #include "harness/harness.h"
+#include "harness/messages.h"
 #include "harness/work_dir.h"
 #include "link/serial.h"
 #include "server/server.h"
@@ -58,10 +59,7 @@ std::string take_bytes(uint8_t output, uint8_t input)
 
 std::vector<uint8_t> map_message()
 {
-    sim::FrameWriter w(sim::MAP_MESSAGE);
-    for (int output = 0; output < 256; output++)
-        w.pair(0);
-    return w.finish();
+    return harness::map_message([](int) { return uint8_t(0); });
 }
 
 std::string sent(const Session& s)

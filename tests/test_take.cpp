@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "harness/harness.h"
+#include "harness/picture.h"
 #include "platform/console.h"
 #include "shell/dravik7.h"
 #include "shell/toolkit.h"
@@ -18,15 +19,7 @@ namespace {
 using harness::Session;
 using namespace xpoint_test;
 
-// The rows whose cells differ between two screen snapshots.
-std::vector<int> changed_rows(const std::string& before, const std::string& after)
-{
-    std::vector<int> rows;
-    for (int row = 1; row <= 25; row++)
-        if (before.compare(size_t((row - 1) * 160), 160, after, size_t((row - 1) * 160), 160) != 0)
-            rows.push_back(row);
-    return rows;
-}
+using harness::changed_rows;
 
 TEST(SendTake, WritesTheSevenBytesAndNothingElse)
 {

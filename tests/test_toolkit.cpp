@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "harness/harness.h"
+#include "harness/picture.h"
 #include "platform/console.h"
 #include "shell/dravik7.h"
 #include "shell/menu.h"
@@ -17,10 +18,9 @@ using harness::Session;
 
 namespace {
 
-// Every cell with its colours, and the cursor: two equal pictures mean nothing changed.
 std::string picture(const Session& s)
 {
-    return s.screen_snapshot() + "@" + std::to_string(s.cursor_x()) + "," + std::to_string(s.cursor_y());
+    return harness::picture_with_cursor(s);
 }
 
 // A busy screen to put boxes over: every cell differs from its neighbours.

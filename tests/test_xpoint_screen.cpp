@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "harness/harness.h"
+#include "harness/picture.h"
 #include "platform/console.h"
 #include "shell/dravik7.h"
 #include "shell/toolkit.h"
@@ -22,44 +21,7 @@ namespace {
 using harness::Session;
 using namespace xpoint_test;
 
-// The screen as it should be, cell by cell, drawn from the picture's own description.
-class Picture {
-public:
-    Picture()
-    {
-        for (auto& row : cells_) row.fill({' ', LIGHTGRAY, 0});
-        for (auto& row : known_) row.fill(false);
-    }
-    void put(int col, int row, int fg, int bg, const std::string& utf8)
-    {
-        for (char ch : harness::utf8_to_cp437(utf8)) {
-            cells_[size_t(row - 1)][size_t(col - 1)] = {uint8_t(ch), uint8_t(fg), uint8_t(bg)};
-            known_[size_t(row - 1)][size_t(col - 1)] = true;
-            col++;
-        }
-    }
-    // Every cell put here, compared with the screen; the differences, one a line.
-    std::string differences(const Session& s) const
-    {
-        std::ostringstream out;
-        for (int row = 1; row <= 25; row++)
-            for (int col = 1; col <= 80; col++) {
-                if (!known_[size_t(row - 1)][size_t(col - 1)]) continue;
-                harness::Cell want = cells_[size_t(row - 1)][size_t(col - 1)];
-                harness::Cell got = s.cell(col, row);
-                if (got.ch != want.ch || got.fg != want.fg || got.bg != want.bg)
-                    out << "(" << col << "," << row << ") want '" << harness::cp437_to_utf8(want.ch)
-                        << "' " << int(want.fg) << "/" << int(want.bg) << " got '"
-                        << harness::cp437_to_utf8(got.ch) << "' " << int(got.fg) << "/"
-                        << int(got.bg) << "\n";
-            }
-        return out.str();
-    }
-
-private:
-    std::array<std::array<harness::Cell, 80>, 25> cells_;
-    std::array<std::array<bool, 80>, 25> known_;
-};
+using harness::Picture;
 
 struct PageHeader {
     int in_page;
