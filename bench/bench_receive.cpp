@@ -14,7 +14,8 @@ namespace {
 
 constexpr double LINE_RATE_19200 = 1920.0;  // bytes per second at 19200 baud, 8N1
 
-// A line that always has the next byte.
+// A line that always has the next byte. It counts as pacing itself, so that the UART lets its
+// bytes in as fast as the program takes them and the figure is the path's own capacity.
 class EndlessLine : public pc::Line {
 public:
     void set_format(unsigned, int, char, int) override {}
@@ -28,6 +29,7 @@ public:
         return true;
     }
     int next_event_ms() override { return 0; }
+    bool paces_itself() const override { return true; }
 
 private:
     uint8_t next_ = 0;

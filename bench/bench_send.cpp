@@ -1,7 +1,8 @@
 // How long the largest message the terminal sends (the 16,387-byte button download) takes to
 // leave through a line: to a pty or a TCP peer whose far side a thread drains, and to the
-// in-process frame, which also reads and applies the download. At 19200 baud the line itself
-// would need 8.5 s; sending must be paced by the line's own buffer, never by the program.
+// in-process frame, which also reads and applies the download, each straight to the line; then
+// the whole road through the UART, which paces it as the chip does: at 19200 baud 8N1 the line
+// needs 8.53 s, and the figure to watch is the time against that line time (about 1.00).
 #include <benchmark/benchmark.h>
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -158,8 +159,10 @@ void BM_ButtonDownloadThroughTheUartToPty(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(message.size()));
     state.counters["arrived_ratio"] =
         double(drain.bytes()) / double(int64_t(state.iterations()) * int64_t(message.size()));
+    // Ten bits a character at 19200 baud.
+    state.counters["line_time_s"] = double(message.size()) * 10 / 19200;
 }
-BENCHMARK(BM_ButtonDownloadThroughTheUartToPty)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ButtonDownloadThroughTheUartToPty)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

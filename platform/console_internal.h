@@ -19,6 +19,8 @@ void write_char(uint8_t ch, bool newline_returns);
 void input_poll();
 // Presents the screen and services the hardware without taking any input decision (delay).
 void present_now();
+// Presents the screen and nothing else (while the program waits for a UART's transmitter).
+void present_screen_only();
 ConsoleBackend* console_backend();
 
 // The terminal has gone away (EOF on input, SIGHUP): key waits get Esc from now on.

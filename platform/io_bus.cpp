@@ -2,6 +2,8 @@
 // anything else reads 0xFF), and the servicing that stands in for the hardware running on its own.
 #include <vector>
 
+#include "platform/backend.h"
+#include "platform/console_internal.h"
 #include "platform/hardware.h"
 #include "platform/io_bus.h"
 #include "platform/ports.h"
@@ -66,6 +68,15 @@ void lower_timeout(int64_t& timeout_us, int64_t us)
     if (us >= 0 && (timeout_us < 0 || us < timeout_us)) timeout_us = us;
 }
 
+// The program polls for an empty transmitter: the screen is presented (a progress bar fills while
+// a long message goes out) and the program sleeps until the shift register has finished its byte.
+void wait_for_transmitter(const Uart8250& uart)
+{
+    present_screen_only();
+    int64_t due = uart.transmitter_busy_us();
+    if (due > 0) clock_sleep_us(due);
+}
+
 }  // namespace
 
 Pic8259& pic() { return the_pic; }
@@ -99,8 +110,14 @@ void hardware_wait_set(std::vector<WaitFd>& fds, int64_t& timeout_us)
         if (!line) continue;
         const Uart8250& uart = uarts[com - 1];
         if (uart.transmit_stalled()) lower_timeout(timeout_us, 1000);
+        lower_timeout(timeout_us, uart.transmit_due_us());
         // A UART still holding a byte takes nothing more: waking for its line would only spin.
-        if (!uart.accepts_input()) continue;
+        if (!uart.receive_room()) continue;
+        // Nor does one whose line's pace lets nothing in yet: wake when it does.
+        if (uart.receive_due_us() > 0) {
+            lower_timeout(timeout_us, uart.receive_wake_us());
+            continue;
+        }
         if (int fd = line->wait_fd(); fd >= 0) fds.push_back(WaitFd{fd, line});
         int ms = line->next_event_ms();
         if (ms >= 0) lower_timeout(timeout_us, int64_t(ms) * 1000);
@@ -128,6 +145,7 @@ uint8_t inportb(unsigned port)
     if (com == 0 || pc::line_for_touch(com) == nullptr) return 0xFF;
     pc::Uart8250& uart = pc::uarts[com - 1];
     unsigned offset = port - pc::com_ports[com - 1].base;
+    if (uart.polling_for_transmitter(offset)) pc::wait_for_transmitter(uart);
     pc::service(uart.is_receive_buffer(offset) ? com : 0);
     uint8_t value = uart.read(offset);
     pc::deliver_interrupts();

@@ -73,6 +73,10 @@ void present_now() {
     if (backend) backend->poll(0);
 }
 
+void present_screen_only() {
+    if (backend) backend->present();
+}
+
 void reset_keyboard_state() {
     keys.clear();
     idle = false;

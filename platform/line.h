@@ -34,6 +34,9 @@ public:
     virtual void descriptor_seen(bool) {}
     // Milliseconds until an in-process line next has a byte for the UART (-1 = nothing planned).
     virtual int next_event_ms() { return -1; }
+    // True for a line that delivers its bytes at the line's rate itself (an in-process model, a
+    // test's line); the UART then takes them as they come instead of pacing them again.
+    virtual bool paces_itself() const { return false; }
 };
 
 // Puts a line behind COMn (1-4), replacing whatever was there; nullptr removes it (no UART

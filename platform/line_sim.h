@@ -35,6 +35,7 @@ public:
     bool send(uint8_t byte) override;
     bool receive(uint8_t* byte, uint8_t* errors) override;
     int next_event_ms() override;
+    bool paces_itself() const override { return true; }
 
     sim::Controller& controller() { return far_.card(); }
     sim::Modem* modem() { return far_.modem(); }

@@ -1,6 +1,9 @@
 #include "platform/uart8250.h"
 
+#include <algorithm>
 #include <thread>
+
+#include "platform/backend.h"
 
 namespace pc {
 namespace {
@@ -18,6 +21,14 @@ constexpr unsigned CLOCK_RATE = 115200;  // 1.8432 MHz / 16
 constexpr auto STALL_LIMIT = std::chrono::milliseconds(2000);
 // A program polling for "transmitter empty" while the line is stalled waits this long per read.
 constexpr auto STALL_RETRY = std::chrono::milliseconds(1);
+// Line time a bursty line may hand over at once, what it carried while the program was busy (see
+// the header); at least a few characters, so that a short message is never held up.
+constexpr int64_t RECEIVE_BACKLOG_US = 50000;
+constexpr int64_t RECEIVE_BACKLOG_MIN = 16;
+// A wait for a paced line sleeps until this many characters may come in, not one by one.
+constexpr int64_t RECEIVE_WAKE_BATCH = 8;
+
+int64_t now_us() { return clock_now_us(); }
 
 }  // namespace
 
@@ -28,6 +39,9 @@ void Uart8250::connect(Line* line)
     line_ = line;
     tx_held_ = false;
     tx_dropping_ = false;
+    busy_ = false;
+    polled_busy_ = false;
+    busy_until_us_ = receive_at_us_ = 0;
     lsr_ |= LSR_THRE | LSR_TEMT;
     pushed_format_ = Format();
     pushed_control_ = -1;
@@ -40,6 +54,7 @@ void Uart8250::connect(Line* line)
 uint8_t Uart8250::read(unsigned offset)
 {
     const bool dlab = (lcr_ & LCR_DLAB) != 0;
+    if ((offset & 7) != LSR) polled_busy_ = false;
     switch (offset & 7) {
     case RBR:
         if (dlab) return dll_;
@@ -61,7 +76,8 @@ uint8_t Uart8250::read(unsigned offset)
             std::this_thread::sleep_for(STALL_RETRY);
             retry_transmit();
         }
-        uint8_t value = lsr_;
+        uint8_t value = line_status();
+        polled_busy_ = busy_;
         lsr_ &= uint8_t(~LSR_ERRORS);
         return value;
     }
@@ -79,6 +95,7 @@ uint8_t Uart8250::read(unsigned offset)
 void Uart8250::write(unsigned offset, uint8_t value)
 {
     const bool dlab = (lcr_ & LCR_DLAB) != 0;
+    polled_busy_ = false;
     switch (offset & 7) {
     case RBR:
         if (dlab)
@@ -91,7 +108,7 @@ void Uart8250::write(unsigned offset, uint8_t value)
             dlm_ = value;
         } else {
             // Enabling the transmitter interrupt with the register empty raises it at once.
-            if ((ier_ & IER_TX) == 0 && (value & IER_TX) && (lsr_ & LSR_THRE)) thre_pending_ = true;
+            if ((ier_ & IER_TX) == 0 && (value & IER_TX) && !busy_ && !tx_held_) thre_pending_ = true;
             ier_ = value & 0x0F;
         }
         break;
@@ -117,12 +134,51 @@ void Uart8250::write(unsigned offset, uint8_t value)
 
 bool Uart8250::service_line(bool receive_from_line)
 {
-    retry_transmit();
-    if (!receive_from_line || !accepts_input()) return false;
+    step_transmitter();
+    if (!receive_from_line || !receive_room()) return false;
+    const bool paced = character_us_ > 0 && !line_->paces_itself();
+    int64_t now = paced ? now_us() : 0;
+    if (paced && receive_at_us_ > now) return false;
     uint8_t byte = 0, errors = 0;
     if (!line_->receive(&byte, &errors)) return false;
+    if (paced) {  // a quiet spell leaves room for a backlog, no more
+        int64_t backlog = std::max(RECEIVE_BACKLOG_US, RECEIVE_BACKLOG_MIN * character_us_);
+        receive_at_us_ = std::max(receive_at_us_, now - backlog + character_us_) + character_us_;
+    }
     receive(byte, errors);
     return true;
+}
+
+int64_t Uart8250::receive_due_us() const
+{
+    if (character_us_ == 0 || !line_ || line_->paces_itself()) return 0;
+    int64_t left = receive_at_us_ - now_us();
+    if (left > 2 * character_us_) return 0;  // the clock was set back: no debt from before
+    return left > 0 ? left : 0;
+}
+
+int64_t Uart8250::receive_wake_us() const
+{
+    int64_t due = receive_due_us();
+    return due > 0 ? due + (RECEIVE_WAKE_BATCH - 1) * character_us_ : 0;
+}
+
+int64_t Uart8250::transmitter_busy_us() const
+{
+    if (!busy_) return 0;
+    // The holding register is free once the last byte is the one being shifted out.
+    int64_t left = busy_until_us_ - character_us_ - now_us();
+    return left > 0 ? left : 0;
+}
+
+int64_t Uart8250::transmit_due_us() const
+{
+    return busy_ && (ier_ & IER_TX) ? transmitter_busy_us() : -1;
+}
+
+bool Uart8250::polling_for_transmitter(unsigned offset) const
+{
+    return (offset & 7) == LSR && polled_busy_ && busy_ && !tx_held_;
 }
 
 void Uart8250::sample_modem_status()
@@ -159,23 +215,41 @@ void Uart8250::transmit(uint8_t byte)
         return;
     }
     if (!line_) return;
+    retry_transmit();
     if (tx_held_) {
         tx_byte_ = byte;  // written over a full register: the held byte is lost, as on the chip
         return;
     }
+    if (character_us_ > 0) {
+        // Straight after the character before when the program kept up with the transmitter (a
+        // late poll is made up within one character); from now after a pause.
+        int64_t now = now_us();
+        if (busy_until_us_ > now + character_us_) busy_until_us_ = now;  // the clock was set back
+        int64_t start = busy_until_us_ >= now - character_us_ ? busy_until_us_ : now;
+        busy_until_us_ = start + character_us_;
+        busy_ = busy_until_us_ - character_us_ > now;  // a byte still waits for the shift register
+    }
     if (line_->send(byte)) {
         tx_dropping_ = false;
-        thre_pending_ = true;
+        thre_pending_ = !busy_;
         return;
     }
     if (tx_dropping_) {  // the line has been stalled past the limit: this byte is dropped
-        thre_pending_ = true;
+        thre_pending_ = !busy_;
         return;
     }
     tx_held_ = true;
     tx_byte_ = byte;
     tx_since_ = std::chrono::steady_clock::now();
-    lsr_ &= uint8_t(~(LSR_THRE | LSR_TEMT));
+}
+
+// Time frees the holding register: once only the last byte is left to shift out.
+void Uart8250::step_transmitter()
+{
+    retry_transmit();
+    if (!busy_ || busy_until_us_ - character_us_ > now_us()) return;
+    busy_ = false;
+    if (!tx_held_) thre_pending_ = true;
 }
 
 void Uart8250::retry_transmit()
@@ -189,8 +263,18 @@ void Uart8250::retry_transmit()
         return;
     }
     tx_held_ = false;
-    lsr_ |= LSR_THRE | LSR_TEMT;
-    thre_pending_ = true;
+    if (!busy_) thre_pending_ = true;
+}
+
+uint8_t Uart8250::line_status()
+{
+    step_transmitter();
+    uint8_t value = uint8_t(lsr_ & ~(LSR_THRE | LSR_TEMT));
+    if (!busy_ && !tx_held_) {
+        value |= LSR_THRE;
+        if (character_us_ == 0 || busy_until_us_ <= now_us()) value |= LSR_TEMT;
+    }
+    return value;
 }
 
 void Uart8250::receive(uint8_t byte, uint8_t errors)
@@ -216,6 +300,8 @@ void Uart8250::push_format()
     case 0x38: f.parity = 'S'; break;  // stick parity: always 0
     default: f.parity = 'N'; break;
     }
+    int bits = 1 + f.data_bits + (f.parity == 'N' ? 0 : 1) + f.stop_bits;
+    character_us_ = int64_t(bits) * 1000000 / f.baud;
     if (f == pushed_format_) return;
     pushed_format_ = f;
     line_->set_format(f.baud, f.data_bits, f.parity, f.stop_bits);

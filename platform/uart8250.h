@@ -4,11 +4,25 @@
 // How it works. The receive buffer register holds one byte. The bus calls service_line(), which
 // takes the next byte from the line only when that register is empty, so bytes wait in the line
 // (the kernel's tty buffer, a socket, a model's queue) instead of being lost; a byte that arrives
-// while the register is still full (possible only in loopback) sets overrun. A byte written to the
-// transmit holding register goes straight to Line::send: the line paces the sending. When the line
-// cannot take it, the byte is held (line status shows the register full) and retried at every
-// service for about two seconds; then it is dropped, and further bytes are dropped at once until
-// the line takes one again, so a program polling for "transmitter empty" never hangs on a dead line.
+// while the register is still full (possible only in loopback) sets overrun.
+//
+// The line's pace. Once the divisor latch is programmed, a character takes its time on the line:
+// start bit, data bits, parity and stop bits at 115200 / divisor baud, counted on the platform's
+// clock (a test's fake clock moves on while the program waits). A byte written to the transmit
+// holding register goes to Line::send at once and is taken to start its character when the one
+// before has finished (at once on an idle line); the holding register shows full while a byte
+// waits for the shift register, and the shifting shows in "transmitter empty" (TEMT), as on the
+// chip. So a program polling for the holding register sends at the line's rate. While it polls, the platform presents the screen and sleeps
+// until the transmitter is free. Receiving is paced the same way for lines whose bytes come in
+// bursts (a tty's or a socket's buffer): the UART takes a byte no sooner than one character time
+// after the last, except that a backlog of up to 50 ms of line time (what the line carried while
+// the program was busy; 16 characters at least) is taken at once; lines that deliver at their own pace (the in-process frame, a
+// test's line) are not paced again. So a line flooded at any rate reaches the program at no more
+// than its baud rate, and every loop of the program gets to its keys, its screen and its signals.
+//
+// When the line cannot take a byte, it is held (the transmitter busy) and retried at every service
+// for about two seconds; then it is dropped, and further bytes are dropped at once until the line
+// takes one again, so a program polling for "transmitter empty" never hangs on a dead line.
 //
 // The divisor latch and line control register set the line's speed (115200 / divisor) and format
 // when DLAB goes off; DTR and RTS follow the modem control register (forced off in loopback, as on
@@ -36,8 +50,9 @@ public:
     uint8_t read(unsigned offset);
     void write(unsigned offset, uint8_t value);
 
-    // Retries a held transmit byte; with receive set, takes one byte from the line when the
-    // receive buffer is empty (not in loopback). Result: a byte was taken.
+    // Moves the transmitter on (a held byte retried, the character time run out); with receive
+    // set, takes one byte from the line when the receive buffer is empty
+    // and the line's pace allows (not in loopback). Result: a byte was taken.
     bool service_line(bool receive);
     // Reads the line's modem status lines and records their changes in the delta bits.
     void sample_modem_status();
@@ -46,19 +61,35 @@ public:
     bool irq_asserted() const;
     // True when the next receive read would take the receive buffer register (DLAB off).
     bool is_receive_buffer(unsigned offset) const { return offset == 0 && (lcr_ & 0x80) == 0; }
-    // The UART can take a byte from the line now.
-    bool accepts_input() const { return line_ && (lsr_ & 0x01) == 0 && (mcr_ & 0x10) == 0; }
-    // A transmit byte is waiting for the line.
+    // The UART can take a byte from the line now: the receive buffer is empty, no loopback, and
+    // the line's pace allows one (see receive_due_us).
+    bool accepts_input() const { return receive_room() && receive_due_us() == 0; }
+    // The receive buffer is empty and the UART is not in loopback (a byte may come once it is due).
+    bool receive_room() const { return line_ && (lsr_ & 0x01) == 0 && (mcr_ & 0x10) == 0; }
+    // Microseconds until the line's pace lets the next byte in (0: now).
+    int64_t receive_due_us() const;
+    // When a wait for the paced line should end: once a few bytes may come in (0: now).
+    int64_t receive_wake_us() const;
+    // A transmit byte is waiting for a stalled line.
     bool transmit_stalled() const { return tx_held_; }
+    // Microseconds until the transmitter is free, while its interrupt waits for that; else -1.
+    int64_t transmit_due_us() const;
+    // Microseconds until the holding register is free (0: now).
+    int64_t transmitter_busy_us() const;
+    // The program is polling the line status for an empty transmitter (this read of offset would
+    // be the second in a row that finds it busy): the bus waits for it.
+    bool polling_for_transmitter(unsigned offset) const;
 
 private:
     uint8_t interrupt_id() const;
     void transmit(uint8_t byte);
+    void step_transmitter();
     void retry_transmit();
     void receive(uint8_t byte, uint8_t errors);
     void push_format();
     void push_modem_control();
     uint8_t modem_lines() const;
+    uint8_t line_status();
 
     Line* line_ = nullptr;
     uint8_t rbr_ = 0, ier_ = 0, lcr_ = 0, mcr_ = 0, lsr_ = 0x60, scr_ = 0;
@@ -66,7 +97,13 @@ private:
     uint8_t msr_lines_ = 0, msr_delta_ = 0;
     bool thre_pending_ = false;  // transmitter-empty interrupt not yet acknowledged
 
-    bool tx_held_ = false;
+    int64_t character_us_ = 0;   // one character's time on the line; 0 until a rate is set
+    bool busy_ = false;          // the holding register is full (a byte waits for the shift register)
+    int64_t busy_until_us_ = 0;  // the last byte given to the line has been shifted out by then
+    bool polled_busy_ = false;   // the last access was a line status read finding it busy
+    int64_t receive_at_us_ = 0;  // the line's pace lets the next received byte in from then
+
+    bool tx_held_ = false;      // the line refused the byte in the shift register
     uint8_t tx_byte_ = 0;
     bool tx_dropping_ = false;  // a stall timed out: drop until the line takes a byte again
     std::chrono::steady_clock::time_point tx_since_;

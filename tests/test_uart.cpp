@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "harness/fake_clock.h"
+#include "platform/backend.h"
 #include "platform/hardware.h"
 #include "platform/ports.h"
 #include "test_uart_line.h"
@@ -448,3 +450,116 @@ TEST_F(Uart, APortWithoutAnAttachedLineOpensItsSettingAtTheFirstTouch)
 }
 
 }  // namespace
+
+// The line's pace, on the fake clock: characters take their time at the programmed rate and
+// format, the screen is presented while the program waits for the transmitter, and a line that
+// delivers in bursts is let in no faster than its rate.
+class Pace : public Uart {
+protected:
+    void SetUp() override
+    {
+        Uart::SetUp();
+        pc::set_clock_source(&clock);
+    }
+    void TearDown() override
+    {
+        pc::set_console_backend(nullptr);
+        pc::set_clock_source(nullptr);
+        Uart::TearDown();
+    }
+    // Sends the bytes as putc_com does: waits for the holding register, then writes.
+    void send(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            while ((reg(LSR) & 0x20) == 0) {
+            }
+            set(RBR, uint8_t(i));
+        }
+    }
+    int64_t elapsed_us() { return clock.now_us() - start_us; }
+    harness::FakeClock clock;
+    int64_t start_us = clock.now_us();
+};
+
+TEST_F(Pace, EachCharacterTakesItsTimeAtTheRateAndFormat)
+{
+    struct Case {
+        uint16_t divisor;
+        uint8_t lcr;
+        int64_t character_us;
+    };
+    const Case cases[] = {
+        {6, 0x03, 520},      // 19200 8N1: 10 bits
+        {12, 0x1E, 1145},    // 9600 7E2: 11 bits
+        {1, 0x03, 86},       // 115200 8N1
+        {0x180, 0x00, 23333} // 300 5N1: 7 bits
+    };
+    for (const Case& c : cases) {
+        line = fresh_hardware_with_line(2);
+        program_line(c.divisor, c.lcr);
+        start_us = clock.now_us();
+        send(100);
+        // Two bytes go at once (the holding and the shift register), then one per character.
+        EXPECT_EQ(elapsed_us(), 98 * c.character_us) << c.divisor;
+        EXPECT_EQ(line->sent.size(), 100u);
+        // The last character is still being shifted out, then the transmitter is empty.
+        EXPECT_EQ(reg(LSR) & 0x40, 0);
+        clock.sleep_us(2 * c.character_us);
+        EXPECT_EQ(reg(LSR) & 0x60, 0x60);
+    }
+}
+
+// Counts the presents and what the screen was at each.
+class PresentCounter : public pc::ConsoleBackend {
+public:
+    void poll(int) override {}
+    void present() override { ++presents; }
+    int presents = 0;
+};
+
+TEST_F(Pace, TheScreenIsPresentedWhileTheProgramWaitsForTheTransmitter)
+{
+    PresentCounter backend;
+    pc::set_console_backend(&backend);
+    program_line(6, 0x03);
+    send(655);  // one block of the progress bar of the largest message
+    EXPECT_EQ(backend.presents, 653);
+    EXPECT_EQ(elapsed_us(), 653 * 520);
+}
+
+TEST_F(Pace, AnUnprogrammedUartIsNotPacedAndAPauseIsNotMadeUpLater)
+{
+    send(10);
+    EXPECT_EQ(elapsed_us(), 0);
+    program_line(6, 0x03);
+    send(2);
+    clock.advance(1000);  // the line stands idle
+    start_us = clock.now_us();
+    send(3);
+    EXPECT_EQ(elapsed_us(), 520);
+}
+
+TEST_F(Pace, ABurstyLineIsLetInAtItsRateAfterABacklogOfFiftyMilliseconds)
+{
+    line->bursty = true;
+    open_receive_interrupts();
+    program_line(6, 0x03);
+    line->queue(std::vector<uint8_t>(100000, 0x55));  // a flood
+    run_line_dry(*line, 1000);
+    EXPECT_EQ(taken.size(), 96u);  // 50 ms at 19200 baud
+    clock.advance(5);              // 9.6 characters' time
+    run_line_dry(*line, 1000);
+    EXPECT_EQ(taken.size(), 96u + 9);
+    clock.advance(1000);  // a busy second leaves no more than the backlog
+    run_line_dry(*line, 1000);
+    EXPECT_EQ(taken.size(), 96u + 9 + 96);
+
+    // The wait sleeps until a few bytes may come in rather than spinning on the descriptor.
+    line->fd = 42;
+    std::vector<pc::WaitFd> fds;
+    int64_t timeout = -1;
+    pc::hardware_wait_set(fds, timeout);
+    EXPECT_TRUE(fds.empty());
+    EXPECT_GT(timeout, 7 * 520);
+    EXPECT_LE(timeout, 8 * 520);
+}

@@ -30,6 +30,7 @@ struct LineRecord {
     int fd = -1;
     int next_event = -1;
     std::vector<bool> seen;  // what the wait told of the descriptor, in order
+    bool bursty = false;     // delivers as a tty's buffer does: the UART paces it
 
     void queue(const std::vector<uint8_t>& bytes, uint8_t errors = 0)
     {
@@ -63,6 +64,7 @@ public:
     int wait_fd() const override { return r_->fd; }
     void descriptor_seen(bool readable) override { r_->seen.push_back(readable); }
     int next_event_ms() override { return r_->next_event; }
+    bool paces_itself() const override { return !r_->bursty; }
 
 private:
     std::shared_ptr<LineRecord> r_;

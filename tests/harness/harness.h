@@ -131,6 +131,9 @@ public:
     void set_modem_status(uint8_t bits);
     // Bytes queued by line_in that the program has not taken yet.
     size_t line_in_pending() const;
+    // The line holds what line_in queues as a tty's or a socket's buffer does, and the UART lets it
+    // in at the line's rate as the clock moves on (by default the bytes come as the script says).
+    void set_line_bursty(bool bursty);
 
     // What the program sent to the printer (DRAVIK7_PRN is a file in the working directory).
     std::string printer_text() const;

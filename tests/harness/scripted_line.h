@@ -32,6 +32,7 @@ struct LineState {
     uint8_t modem_status = pc::LINE_CTS | pc::LINE_DSR | pc::LINE_DCD;
     // Called after each byte the program sends, with every byte sent so far.
     std::function<void(const std::vector<uint8_t>&)> on_send;
+    bool bursty = false;  // delivers as a tty's buffer does, paced by the UART
 };
 
 class ScriptedLine : public pc::Line {
@@ -44,6 +45,8 @@ public:
     bool send(uint8_t byte) override;
     bool receive(uint8_t* byte, uint8_t* errors) override;
     int next_event_ms() override { return state_->to_receive.empty() ? -1 : 0; }
+    // The script decides when bytes come, unless the line stands for a tty's buffer.
+    bool paces_itself() const override { return !state_->bursty; }
 
 private:
     std::shared_ptr<LineState> state_;

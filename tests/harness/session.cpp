@@ -402,4 +402,9 @@ size_t Session::line_in_pending() const
     return state_->line->to_receive.size();
 }
 
+void Session::set_line_bursty(bool bursty)
+{
+    state_->line->bursty = bursty;
+}
+
 }  // namespace harness
