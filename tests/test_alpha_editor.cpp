@@ -418,10 +418,11 @@ TEST(AlphaEditor, SendGoesOutAndRewritesTheServerLabelFile)
         s.check([](Session& s) {
             std::vector<uint8_t> out = s.line_out();
             auto at = std::find(out.begin(), out.end(), uint8_t(0xFC));
-            ASSERT_LE(out.end() - at, 2051);
-            ASSERT_EQ(out.end() - at, 2051) << "alpha message";
+            // The message takes its 1.07 s of line time, so the tick's poll may follow it.
+            ASSERT_GE(out.end() - at, 2051) << "alpha message";
+            EXPECT_LE(out.end() - at, 2052);
             EXPECT_EQ(std::string(at + 1, at + 9), "Zed 001 ");
-            EXPECT_EQ(out.back(), 0xFF);
+            EXPECT_EQ(at[2050], 0xFF);
             std::string ndf = s.read_file("alpha.ndf");
             ASSERT_EQ(ndf.size(), 4608u);
             EXPECT_EQ(ndf.substr(0, 8), "Cam 002 ");
