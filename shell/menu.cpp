@@ -8,11 +8,11 @@
 
 #include "alphas/editor.h"
 #include "platform/console.h"
-#include "shell/dravik7.h"
+#include "shell/boxes.h"
 #include "shell/dialer.h"
+#include "shell/dravik7.h"
 #include "shell/exitfile.h"
 #include "shell/retrieve.h"
-#include "shell/boxes.h"
 #include "shell/screen_kit.h"
 #include "shell/screen_text.h"
 #include "shell/toolkit.h"

@@ -12,6 +12,7 @@
 #include "platform/console.h"
 #include "server/server.h"
 #include "shell/dravik7.h"
+#include "shell/screen_text.h"
 #include "shell/toolkit.h"
 
 namespace {
@@ -63,12 +64,8 @@ void draw_clock()
     int x = wherex(), y = wherey();
     update_connected_flags();
     mouse(MOUSE_HIDE);
-    textbackground(LIGHTGRAY);
-    textcolor(BLUE);
-    gotoxy(CLOCK_FIELD, STATUS_ROW);
-    cputs(clock_blanks);
-    gotoxy(CLOCK_TEXT, STATUS_ROW);
-    cputs(prt_str);
+    put_text_at(CLOCK_FIELD, STATUS_ROW, BLUE, LIGHTGRAY, clock_blanks);
+    put_text_at(CLOCK_TEXT, STATUS_ROW, BLUE, LIGHTGRAY, prt_str);
     gotoxy(x, y);
     mouse(MOUSE_SHOW);
 }
@@ -109,15 +106,10 @@ void update_connected_flags()
     mouse(MOUSE_HIDE);
     textbackground(LIGHTGRAY);
     if (connected == 1) {
-        textcolor(LIGHTBLUE);
-        gotoxy(CONNECTED_FIELD, STATUS_ROW);
-        cputs("YES");
+        put_text_at(CONNECTED_FIELD, STATUS_ROW, LIGHTBLUE, LIGHTGRAY, "YES");
     } else if (connected == 0) {
-        textcolor(RED);
-        gotoxy(CONNECTED_FIELD, STATUS_ROW);
-        cputs("   ");
-        gotoxy(CONNECTED_FIELD, STATUS_ROW);
-        cputs("NO");
+        put_text_at(CONNECTED_FIELD, STATUS_ROW, RED, LIGHTGRAY, "   ");
+        put_text_at(CONNECTED_FIELD, STATUS_ROW, RED, LIGHTGRAY, "NO");
     }
     mouse(MOUSE_SHOW);
 }
