@@ -46,6 +46,20 @@ TEST(TallyLine, NumbersLabelsAndSpacing)
               "Tue Dec 22 10:00:00 2026  TAKE - 50% %s   [In 256] To ABCDEFGH [Out 256]\r\n");
 }
 
+TEST(TallyLine, ControlCharactersOfALabelAreBlanksInTheirColumns)
+{
+    // Labels from the controller may hold anything; the log is read with cat and tail -f.
+    Session s;
+    name_channels();
+    std::memcpy(input_alphas[0], "A\rB\nC\x1b[m", 9);
+    std::memcpy(output_alphas[1], "\x7f\x07\x01X\x80\xff  ", 9);
+    tally_active = 1;
+    std::strcpy(prt_str, stamp);
+    s.run_function([] { write_take_tally(0, 1); });
+    EXPECT_EQ(s.read_file("tally.dat"),
+              "Tue Dec 22 10:00:00 2026  TAKE - A B C [m [In 001] To    X\x80\xff   [Out 002]\r\n");
+}
+
 TEST(TallyLine, AppendsToAnExistingLog)
 {
     Session s;

@@ -19,6 +19,22 @@ void send_take(int output, int input)
     end_frame(&frame);
 }
 
+namespace {
+
+// A label as the log line carries it: up to its terminator, a control character (which would
+// break the log's lines or run in the terminal of whoever reads it) as a blank in its column.
+void tally_label(const char* label, char* text)
+{
+    int k = 0;
+    for (; k < ALPHA_SLOT - 1 && label[k] != 0; k++) {
+        uint8_t c = uint8_t(label[k]);
+        text[k] = c < 0x20 || c == 0x7F ? ' ' : char(c);
+    }
+    text[k] = 0;
+}
+
+}  // namespace
+
 void write_take_tally(uint8_t input, uint8_t output)
 {
     if (tally_active == 0) return;
@@ -34,7 +50,10 @@ void write_take_tally(uint8_t input, uint8_t output)
         gotoxy(x, y);
         return;
     }
-    std::fprintf(tally, "%s  TAKE - %.8s [In %03d] To %.8s [Out %03d]\r\n", prt_str,
-                 input_alphas[input], input + 1, output_alphas[output], output + 1);
+    char input_text[ALPHA_SLOT], output_text[ALPHA_SLOT];
+    tally_label(input_alphas[input], input_text);
+    tally_label(output_alphas[output], output_text);
+    std::fprintf(tally, "%s  TAKE - %s [In %03d] To %s [Out %03d]\r\n", prt_str, input_text,
+                 input + 1, output_text, output + 1);
     std::fclose(tally);
 }
