@@ -55,7 +55,8 @@ void BM_RequestLookWithNoneWaiting(benchmark::State& state)
 }
 BENCHMARK(BM_RequestLookWithNoneWaiting)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
-// A request the server has not finished writing (one byte): the pass makes all its attempts.
+// A request the server has not finished writing (one byte) that stays so: the first pass makes
+// all its attempts, the ones after it only look whether the file has changed.
 void BM_RequestLookAtAnUnfinishedRequest(benchmark::State& state)
 {
     harness::WorkDir dir;

@@ -84,3 +84,14 @@ int pc_rename(const char* from, const char* to) {
     if (source.empty() || target.empty()) return -1;
     return rename(source.c_str(), target.c_str()) == 0 ? 0 : -1;
 }
+
+int pc_state_of(const char* name, pc_file_state* state) {
+    std::string path = pc::dos_path(name);
+    struct stat st;
+    if (path.empty() || stat(path.c_str(), &st) != 0) return -1;
+    state->device = st.st_dev;
+    state->inode = st.st_ino;
+    state->size = static_cast<unsigned long long>(st.st_size);
+    state->changed_ns = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return 0;
+}

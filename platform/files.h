@@ -29,6 +29,15 @@ int pc_remove(const char* name);
 // 0 when renamed (replacing an existing target atomically), -1 otherwise.
 int pc_rename(const char* from, const char* to);
 
+// What tells one state of a file from another: which file it is, its size and its last change.
+struct pc_file_state {
+    unsigned long long device = 0, inode = 0, size = 0;
+    long long changed_ns = 0;
+    bool operator==(const pc_file_state&) const = default;
+};
+// 0 with *state filled when the name exists (a file, a folder or anything else), -1 when not.
+int pc_state_of(const char* name, pc_file_state* state);
+
 enum pc_replace_result {
     PC_REPLACED = 0,      // the name holds the new content, synced to the disk
     PC_NOT_OPENED = -1,   // nothing could be opened for writing; the file is as it was

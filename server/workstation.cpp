@@ -2,7 +2,8 @@
 // in byte 1. Each request read becomes one take message and the file is deleted; the map files
 // change only when the controller reports the take back. A request whose file would not go is
 // not sent again while the file holds it: otherwise every pass of every loop would repeat the
-// take, flooding the line and the tally log.
+// take, flooding the line and the tally log. A request file that cannot be read is tried for one
+// whole turn and then again only once it has changed.
 #include <cstdio>
 
 #include "platform/files.h"
@@ -18,6 +19,11 @@ enum { READ_ATTEMPTS = 500, DELETE_ATTEMPTS = 500 };
 
 // The request left behind by a failed delete, or -1.
 int stuck_input = -1, stuck_output = -1;
+// A request file that a whole turn of attempts could not read (short, empty, a folder), as it
+// was when the turn began: the next turns leave it alone while it stays so, instead of trying
+// it again at full speed for as long as it is there.
+int unreadable_known = 0;
+pc_file_state unreadable;
 
 // Reads the two request bytes; 0 when the file cannot be read or is not complete yet (the server
 // may still be writing it).
@@ -46,6 +52,11 @@ void read_workstation_files()
 {
     if (run_server != 1)
         return;
+    pc_file_state before;
+    int have_state = pc_state_of(REQUEST_FILE, &before) == 0;
+    if (unreadable_known == 1 && have_state && before == unreadable)
+        return;
+    unreadable_known = 0;
     for (int attempt = 0; attempt < READ_ATTEMPTS; attempt++) {
         if (pc_access(REQUEST_FILE, PC_EXISTS) != 0) {
             stuck_input = stuck_output = -1;
@@ -64,5 +75,9 @@ void read_workstation_files()
             stuck_output = output;
         }
         return;
+    }
+    if (have_state) {
+        unreadable = before;
+        unreadable_known = 1;
     }
 }

@@ -1,6 +1,8 @@
 // Saving a whole file with pc_replace_file, and data files that are not regular files: what is
 // left on the disk when a save works, fails part way or meets a name that is something else.
 #include <gtest/gtest.h>
+#include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +17,14 @@
 
 #include "harness/work_dir.h"
 #include "platform/files.h"
+
+// Folder reads made by the code under test, counted by standing in for the C library's opendir.
+int folder_reads = 0;
+extern "C" DIR* opendir(const char* name) {
+    static auto real = reinterpret_cast<DIR* (*)(const char*)>(dlsym(RTLD_NEXT, "opendir"));
+    ++folder_reads;
+    return real(name);
+}
 
 namespace {
 
@@ -111,6 +121,28 @@ TEST_F(Files, AReadOnlyFolderIsWrittenInPlaceWhereTheFileAllowsIt) {
     EXPECT_EQ(read_file("locked.alf"), "old");
     EXPECT_EQ(created, PC_NOT_OPENED);
     EXPECT_FALSE(fs::exists("new.alf"));
+}
+
+TEST_F(Files, AChangingFolderIsNotReadForEveryLookOfAMissingName) {
+    // A working folder shared with busy programs: 100 looks for the request file, with files
+    // coming and going in between, read the folder once, not 100 times.
+    write_file("Odd.NdF", "x");
+    folder_reads = 0;
+    for (int i = 0; i < 100; ++i) {
+        write_file("churn" + std::to_string(i), "x");
+        EXPECT_EQ(pc_access("xpt00001.wcf", PC_EXISTS), -1);
+        fs::remove("churn" + std::to_string(i));
+    }
+    EXPECT_LE(folder_reads, 2);
+    // Names in their usual forms are found without reading the folder at all.
+    for (const char* name : {"XPT00001.WCF", "Xptmap.ndf", "alpha.ndf"}) write_file(name, "x");
+    folder_reads = 0;
+    for (const char* look : {"xpt00001.wcf", "XPTMAP.NDF", "Alpha.ndf"}) EXPECT_EQ(pc_access(look, PC_EXISTS), 0) << look;
+    EXPECT_EQ(folder_reads, 0);
+    // A file the kept listing names but that has gone since is not found.
+    EXPECT_EQ(pc_access("odd.ndf", PC_EXISTS), 0);
+    fs::remove("Odd.NdF");
+    EXPECT_EQ(pc_access("odd.ndf", PC_EXISTS), -1);
 }
 
 TEST_F(Files, AFifoOrDeviceIsNeverOpenedAsADataFile) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -277,6 +278,50 @@ TEST(ServerRequests, ARequestThatWillNotGoIsTakenOnlyOnce)
     });
     EXPECT_EQ(sent_while_stuck, take_bytes(2, 5));
     EXPECT_EQ(sent(s), take_bytes(2, 5) + take_bytes(3, 6));
+}
+
+// Read calls the process has made so far.
+long read_calls()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long value = 0;
+    while (io >> key >> value)
+        if (key == "syscr:")
+            return value;
+    return -1;
+}
+
+TEST(ServerRequests, ARequestFileThatStaysUnreadableIsNotTriedAgainUntilItChanges)
+{
+    // One turn makes all its attempts at a short request; the turns after it leave the file
+    // alone while it stays as it was, and take it as soon as the server has finished it.
+    for (const char* unfinished : {"\x05", ""}) {
+        SCOPED_TRACE(std::string("request of ") + std::to_string(strlen(unfinished)) + " bytes");
+        Session s;
+        long before = 0, after = 0;
+        s.passes(1)
+            .check([&](Session& s) {
+                s.clear_line_out();
+                s.write_file("xpt00001.wcf", unfinished);
+            })
+            .passes(2)
+            .check([&](Session&) { before = read_calls(); })
+            .passes(20)
+            .check([&](Session& s) {
+                after = read_calls();
+                EXPECT_EQ(sent(s), "");
+                s.write_file("xpt00001.wcf", std::string("\x05\x02", 2));
+            })
+            .passes(2)
+            .check([&](Session& s) {
+                EXPECT_EQ(sent(s), take_bytes(2, 5));
+                EXPECT_FALSE(s.file_exists("xpt00001.wcf"));
+            });
+        EXPECT_EQ(s.run(SERVER_ON), harness::STILL_RUNNING);
+        ASSERT_GE(before, 0) << "no /proc/self/io here";
+        EXPECT_LT(after - before, 100) << "read calls in 20 passes";
+    }
 }
 
 TEST(ServerRequests, AFifoAsTheRequestFileIsNoRequestAndNoHang)
