@@ -47,12 +47,16 @@ void received_xmap()
     got_mcu_xmap = 1;
 }
 
-// Template numbers are kept as received, even above 63; whoever indexes button_tables with one
-// must range-check it.
+// A report naming a template above 63 is refused whole, like a frame of the wrong length: its
+// template would index past the button tables, and half of a report would mix two
+// configurations.
 void received_button_tables()
 {
     if (ctl_char != wire::BUTTONS || temp_buffer_count != wire::BUTTON_TABLES_STORED)
         return;
+    for (int output = 0; output < CHANNELS; output++)
+        if (stored_pair(output) >= TEMPLATES)
+            return;
     for (int output = 0; output < CHANNELS; output++)
         output_button_templates[output] = stored_pair(output);
     for (int entry = 0; entry < TEMPLATES * BUTTONS; entry++)

@@ -47,6 +47,13 @@ private:
 
     size_t address_bytes() const { return ctl_ == wire::TAKE || ctl_ == wire::ADDRESSED_FRAME ? 2 : 0; }
     static bool alpha_type(uint8_t c) { return c == wire::INPUT_ALPHAS || c == wire::OUTPUT_ALPHAS; }
+    static bool templates_in_range(const std::vector<uint8_t>& payload)
+    {
+        for (int k = 0; k < CHANNELS; ++k)
+            if (wire::pair_value(payload[2 * k], payload[2 * k + 1]) >= TEMPLATES)
+                return false;
+        return true;
+    }
 
     int16_t finish()
     {
@@ -82,7 +89,8 @@ private:
             }
             return 1;
         case wire::BUTTONS:
-            if (n == wire::BUTTON_TABLES_STORED) {
+            // A report naming a template above 63 is refused whole.
+            if (n == wire::BUTTON_TABLES_STORED && templates_in_range(payload)) {
                 for (int k = 0; k < CHANNELS; ++k)
                     image.output_button_templates[k] = wire::pair_value(payload[2 * k], payload[2 * k + 1]);
                 for (int k = 0; k < TEMPLATES * BUTTONS; ++k)

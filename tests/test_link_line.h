@@ -129,11 +129,14 @@ inline std::vector<uint8_t> map_values(int salt)
     return v;
 }
 
+// A button tables report: 256 templates (all below 64), then 4096 inputs.
 inline std::vector<uint8_t> button_values(int salt)
 {
     std::vector<uint8_t> v(CHANNELS + TEMPLATES * BUTTONS);
     for (size_t k = 0; k < v.size(); ++k)
         v[k] = uint8_t(k * 13 + salt);
+    for (size_t k = 0; k < CHANNELS; ++k)
+        v[k] %= TEMPLATES;
     return v;
 }
 

@@ -57,6 +57,9 @@ private:
         case 3: {
             Bytes v(CHANNELS + TEMPLATES * BUTTONS);
             for (auto& x : v) x = uint8_t(pick(256));
+            // Templates in range, but now and then one above 63, which refuses the whole report.
+            for (int k = 0; k < CHANNELS; ++k) v[size_t(k)] %= TEMPLATES;
+            if (pick(4) == 0) v[pick(CHANNELS)] = uint8_t(TEMPLATES + pick(256 - TEMPLATES));
             return pair_frame(wire::BUTTONS, v);
         }
         case 4: case 5: {

@@ -69,6 +69,15 @@ Bytes labels_a_to_h(uint8_t last_of_label_9, uint8_t check)
 
 std::vector<uint8_t> first(const std::vector<uint8_t>& v, size_t n) { return {v.begin(), v.begin() + n}; }
 
+// A good report but for the last output's template, 64 (shown as 65): nothing may index the
+// tables with it.
+Bytes template_65_report()
+{
+    Bytes v = button_values(5);
+    v[CHANNELS - 1] = TEMPLATES;
+    return v;
+}
+
 std::vector<FrameCase> frame_cases()
 {
     Bytes map_of_ones = cat({{wire::MAP_MESSAGE}, repeat({0x01, 0x00}, CHANNELS), {0x00, wire::END_BYTE}});
@@ -95,7 +104,7 @@ std::vector<FrameCase> frame_cases()
         {"map of every output on input 1, check byte 0", map_of_ones, 1,
          set_map(std::vector<uint8_t>(CHANNELS, 1))},
         {"map message", pair_frame(wire::MAP_MESSAGE, map_values(3)), 1, set_map(map_values(3))},
-        {"button tables message, templates above 63 kept", pair_frame(wire::BUTTONS, button_values(5)), 2,
+        {"button tables message", pair_frame(wire::BUTTONS, button_values(5)), 2,
          [](Image& e) {
              auto v = button_values(5);
              memcpy(e.output_button_templates, v.data(), CHANNELS);
@@ -141,6 +150,8 @@ std::vector<FrameCase> frame_cases()
         {"map one pair long", pair_frame(wire::MAP_MESSAGE, cat({map_values(3), {9}})), 1, nullptr},
         {"button tables one pair short",
          pair_frame(wire::BUTTONS, first(button_values(5), CHANNELS + TEMPLATES * BUTTONS - 1)), 2, nullptr},
+        {"button tables naming template 65 for the last output", pair_frame(wire::BUTTONS, template_65_report()),
+         2, nullptr},
         {"input labels one character short", alpha_frame(wire::INPUT_ALPHAS, first(alpha_chars(1), 2047)), 3,
          nullptr},
         {"output labels one character long", alpha_frame(wire::OUTPUT_ALPHAS, cat({alpha_chars(1), {'x'}})), 4,
@@ -419,6 +430,7 @@ TEST_F(ReceiveParser, AppliedTablesReachTheServerFilesAndIgnoredOnesDoNot)
          nullptr, nullptr},
         {"button tables one pair short",
          pair_frame(wire::BUTTONS, first(button_values(5), CHANNELS + TEMPLATES * BUTTONS - 1)), nullptr, nullptr},
+        {"button tables naming template 65", pair_frame(wire::BUTTONS, template_65_report()), nullptr, nullptr},
         {"input labels one character short", alpha_frame(wire::INPUT_ALPHAS, first(alpha_chars(1), 2047)),
          nullptr, nullptr},
     };
