@@ -51,6 +51,8 @@ time_t pc_time() {
     return time_t(pc::source->now_ms() / 1000);
 }
 
+long long pc_clock_ms() { return pc::source->now_ms(); }
+
 void delay(unsigned ms) {
     pc::present_now();
     int64_t end = pc::source->now_ms() + ms;
