@@ -1,7 +1,6 @@
 #include "platform/uart8250.h"
 
 #include <algorithm>
-#include <thread>
 
 #include "platform/backend.h"
 
@@ -18,9 +17,10 @@ enum { IER_RX = 0x01, IER_TX = 0x02, IER_LINE = 0x04, IER_MODEM = 0x08 };
 enum { IIR_NONE = 0x01, IIR_MODEM = 0x00, IIR_TX = 0x02, IIR_RX = 0x04, IIR_LINE = 0x06 };
 
 constexpr unsigned CLOCK_RATE = 115200;  // 1.8432 MHz / 16
-constexpr auto STALL_LIMIT = std::chrono::milliseconds(2000);
+// Both on the clock source, so that a test's fake clock moves while a program waits on a stall.
+constexpr int64_t STALL_LIMIT_MS = 2000;
 // A program polling for "transmitter empty" while the line is stalled waits this long per read.
-constexpr auto STALL_RETRY = std::chrono::milliseconds(1);
+constexpr int64_t STALL_RETRY_US = 1000;
 // Line time a bursty line may hand over at once, what it carried while the program was busy (see
 // the header); at least a few characters, so that a short message is never held up.
 constexpr int64_t RECEIVE_BACKLOG_US = 50000;
@@ -73,7 +73,7 @@ uint8_t Uart8250::read(unsigned offset)
         return mcr_;
     case LSR: {
         if (tx_held_) {
-            std::this_thread::sleep_for(STALL_RETRY);
+            clock_sleep_us(STALL_RETRY_US);
             retry_transmit();
         }
         uint8_t value = line_status();
@@ -240,7 +240,7 @@ void Uart8250::transmit(uint8_t byte)
     }
     tx_held_ = true;
     tx_byte_ = byte;
-    tx_since_ = std::chrono::steady_clock::now();
+    tx_since_ms_ = clock_now_ms();
 }
 
 // Time frees the holding register: once only the last byte is left to shift out.
@@ -257,7 +257,7 @@ void Uart8250::retry_transmit()
     if (!tx_held_ || !line_) return;
     if (line_->send(tx_byte_)) {
         tx_dropping_ = false;
-    } else if (std::chrono::steady_clock::now() - tx_since_ >= STALL_LIMIT) {
+    } else if (clock_now_ms() - tx_since_ms_ >= STALL_LIMIT_MS) {
         tx_dropping_ = true;
     } else {
         return;

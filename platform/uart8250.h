@@ -21,8 +21,9 @@
 // than its baud rate, and every loop of the program gets to its keys, its screen and its signals.
 //
 // When the line cannot take a byte, it is held (the transmitter busy) and retried at every service
-// for about two seconds; then it is dropped, and further bytes are dropped at once until the line
-// takes one again, so a program polling for "transmitter empty" never hangs on a dead line.
+// for about two seconds on the platform's clock; then it is dropped, and further bytes are dropped
+// at once until the line takes one again, so a program polling for "transmitter empty" never
+// hangs on a dead line.
 //
 // The divisor latch and line control register set the line's speed (115200 / divisor) and format
 // when DLAB goes off; DTR and RTS follow the modem control register (forced off in loopback, as on
@@ -31,7 +32,6 @@
 // The interrupt output is the usual 8250 priority scheme (line status, received data, transmitter
 // empty, modem status) and reaches the bus only while OUT2 is set and loopback is off.
 #pragma once
-#include <chrono>
 #include <cstdint>
 
 #include "platform/line.h"
@@ -106,7 +106,7 @@ private:
     bool tx_held_ = false;      // the line refused the byte in the shift register
     uint8_t tx_byte_ = 0;
     bool tx_dropping_ = false;  // a stall timed out: drop until the line takes a byte again
-    std::chrono::steady_clock::time_point tx_since_;
+    int64_t tx_since_ms_ = 0;  // when the held byte was written, on the clock source
 
     // What the line was last given, so that it hears only of changes.
     struct Format {

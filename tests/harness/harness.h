@@ -129,6 +129,9 @@ public:
     LineSettings line_settings() const;
     // CTS, DSR, RI, DCD as pc::line_modem_status bits (CTS, DSR and DCD at first).
     void set_modem_status(uint8_t bits);
+    // The line stops taking bytes (a pulled adapter, a server gone) once `count` more have gone
+    // out from now; SIZE_MAX: it takes them all again.
+    void stall_line_after(size_t count);
     // Bytes queued by line_in that the program has not taken yet.
     size_t line_in_pending() const;
     // The line holds what line_in queues as a tty's or a socket's buffer does, and the UART lets it

@@ -21,6 +21,8 @@ void ScriptedLine::set_modem_control(bool dtr, bool rts)
 
 bool ScriptedLine::send(uint8_t byte)
 {
+    if (state_->sent.size() >= state_->stall_at)
+        return false;
     state_->sent.push_back(byte);
     if (state_->on_send) state_->on_send(state_->sent);
     return true;

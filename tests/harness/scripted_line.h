@@ -1,9 +1,11 @@
-// The serial line a test drives: everything the program sends is recorded, and the bytes a
-// script queues (each with the line-error bits it arrives with) are there to receive at once.
+// The serial line a test drives: everything the program sends is recorded (until a stall the
+// test sets), and the bytes a script queues (each with the line-error bits it arrives with) are
+// there to receive at once.
 // The state lives apart from the Line object so that the session can still read it after the
 // platform has dropped the line. Nothing here needs the rest of the harness (or gtest), so the
 // fuzz target builds it too.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -33,6 +35,7 @@ struct LineState {
     // Called after each byte the program sends, with every byte sent so far.
     std::function<void(const std::vector<uint8_t>&)> on_send;
     bool bursty = false;  // delivers as a tty's buffer does, paced by the UART
+    size_t stall_at = SIZE_MAX;  // send refuses every byte once `sent` holds this many
 };
 
 class ScriptedLine : public pc::Line {

@@ -392,6 +392,12 @@ LineSettings Session::line_settings() const
     return state_->line->settings;
 }
 
+void Session::stall_line_after(size_t count)
+{
+    LineState& line = *state_->line;
+    line.stall_at = count == SIZE_MAX ? SIZE_MAX : line.sent.size() + count;
+}
+
 void Session::set_modem_status(uint8_t bits)
 {
     state_->line->modem_status = bits;
