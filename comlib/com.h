@@ -67,6 +67,10 @@ int16_t QueryPortUART(int16_t port);
 uint8_t getc_com(int16_t port);
 // Sends one byte once the transmit holding register is empty.
 void putc_com(int16_t port, uint8_t byte);
+// The same with a bound: waits at most wait_ms on the clock for the register to empty. 1 when the
+// byte was written; 0 (nothing written) when the transmitter stayed full that long, which is how
+// a line that has stopped taking bytes shows, or for a bad port.
+int16_t putc_com_timed(int16_t port, uint8_t byte, long wait_ms);
 // Sends exactly count bytes, NULs included. 1.
 int16_t puts_com(int16_t port, const char* bytes, int16_t count);
 // Bytes in the ring; minus the line status after a line error (reported once); -1 for a bad port.

@@ -5,22 +5,40 @@
 #include "link/wire.h"
 #include "shell/dravik7.h"
 
-outgoing_frame begin_frame(uint8_t control)
+namespace {
+
+void put_byte(outgoing_frame* frame, uint8_t byte)
 {
-    putc_com(port, control);
-    return outgoing_frame{0};
+    if (frame->stall_ms <= 0)
+        putc_com(port, byte);
+    else if (frame->stopped == 0 && putc_com_timed(port, byte, frame->stall_ms) == 0)
+        frame->stopped = 1;
 }
 
-void send_address(outgoing_frame*, uint8_t output)
+}  // namespace
+
+outgoing_frame begin_frame(uint8_t control)
 {
-    putc_com(port, static_cast<uint8_t>(output >> 4));
-    putc_com(port, static_cast<uint8_t>(output & 0x0F));
+    return begin_bounded_frame(control, 0);
+}
+
+outgoing_frame begin_bounded_frame(uint8_t control, long stall_ms)
+{
+    outgoing_frame frame = {0, stall_ms, 0};
+    put_byte(&frame, control);
+    return frame;
+}
+
+void send_address(outgoing_frame* frame, uint8_t output)
+{
+    put_byte(frame, static_cast<uint8_t>(output >> 4));
+    put_byte(frame, static_cast<uint8_t>(output & 0x0F));
 }
 
 void send_pair(outgoing_frame* frame, uint8_t value)
 {
-    putc_com(port, static_cast<uint8_t>(value & 0x7F));
-    putc_com(port, static_cast<uint8_t>(value >> 7));
+    put_byte(frame, static_cast<uint8_t>(value & 0x7F));
+    put_byte(frame, static_cast<uint8_t>(value >> 7));
     frame->sum = static_cast<uint8_t>(frame->sum + value);
 }
 
@@ -28,12 +46,12 @@ void send_character(outgoing_frame* frame, uint8_t ch)
 {
     if (ch >= 0x80)
         ch = ' ';
-    putc_com(port, ch);
+    put_byte(frame, ch);
     frame->sum = static_cast<uint8_t>(frame->sum + ch);
 }
 
 void end_frame(outgoing_frame* frame)
 {
-    putc_com(port, static_cast<uint8_t>(frame->sum & 0x7F));
-    putc_com(port, wire::END_BYTE);
+    put_byte(frame, static_cast<uint8_t>(frame->sum & 0x7F));
+    put_byte(frame, wire::END_BYTE);
 }
