@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "alphas/editor.h"
+#include "buttons/edbutens.h"
 #include "platform/console.h"
 #include "shell/boxes.h"
 #include "shell/dialer.h"
@@ -31,7 +32,7 @@ const menu_entry menu_entries[ITEMS + 1] = {
     {"   MAIN SYSTEM CONTROL MENU   ", nullptr},
     {"Edit Input Alpha Labels & Links", edit_input_alphas},
     {"Edit Output Alpha Labels & Links", edit_output_alphas},
-    {"Edit Pushbutton Assignments", nullptr},
+    {"Edit Pushbutton Assignments", edit_buttons},
     {"Dynamic Crosspoint Map", crosspoint_map},
     {"Save Complete System To Disk", nullptr},
     {"Restore Complete System From Disk", nullptr},
