@@ -9,6 +9,7 @@
 #include "alphas/editor.h"
 #include "buttons/edbutens.h"
 #include "platform/console.h"
+#include "shell/about_box.h"
 #include "shell/boxes.h"
 #include "shell/dialer.h"
 #include "shell/dravik7.h"
@@ -16,6 +17,7 @@
 #include "shell/retrieve.h"
 #include "shell/screen_kit.h"
 #include "shell/screen_text.h"
+#include "shell/sysconfig.h"
 #include "shell/toolkit.h"
 #include "xpoint/xpoint.h"
 
@@ -34,8 +36,8 @@ const menu_entry menu_entries[ITEMS + 1] = {
     {"Edit Output Alpha Labels & Links", edit_output_alphas},
     {"Edit Pushbutton Assignments", edit_buttons},
     {"Dynamic Crosspoint Map", crosspoint_map},
-    {"Save Complete System To Disk", nullptr},
-    {"Restore Complete System From Disk", nullptr},
+    {"Save Complete System To Disk", save_system_config},
+    {"Restore Complete System From Disk", restore_system_config},
     {"Retrieve Current Frame Configuration", retrieve_system_config},
     {"Exit Control Software", quit},
 };
@@ -78,6 +80,7 @@ void draw_status_fields()
 const screen_key<main_menu> menu_keys[] = {
     {'1', '8', [](main_menu&, int key) { run_menu_item(key - '0'); }},
     {KEY_ENTER, [](main_menu&) { run_menu_item(menu); }},
+    {KEY_F1, [](main_menu&) { display_about(10, 5); }},
     {KEY_F2, [](main_menu&) { dial_modem(); }},
     {KEY_UP, [](main_menu&) { up_menu(&menu); }},
     {KEY_DOWN, [](main_menu&) { down_menu(&menu); }},
@@ -94,7 +97,7 @@ const click_region<main_menu> menu_regions[] = {
     {168, 440, 104, 104, [](main_menu&) { highlight_clicked(6); }, [](main_menu&) { run_menu_item(6); }},
     {168, 440, 112, 112, [](main_menu&) { highlight_clicked(7); }, [](main_menu&) { run_menu_item(7); }},
     {168, 440, 120, 120, nullptr, [](main_menu&) { run_menu_item(8); }},
-    {32, 432, 16, 16, nullptr, nothing<main_menu>},  // the title bar: taken, no About box here
+    {32, 432, 16, 16, nullptr, [](main_menu&) { display_about(10, 5); }},  // the title bar
 };
 
 const screen_def<main_menu> main_menu_screen = {menu_keys, menu_regions, PASS_ALL};

@@ -122,11 +122,12 @@ struct screen_def {
     void (*each_pass)(State&) = nullptr;
 };
 
-// One pass of a screen's loop: polling pass, mouse, regions, each_pass, keys.
+// One pass of a screen's loop: polling pass, mouse, regions, each_pass, keys. Result: what the
+// receive pump returned in the polling pass (the help viewer keeps the last one above 1).
 template <class State>
-void screen_pass(const screen_def<State>& screen, State& state)
+int16_t screen_pass(const screen_def<State>& screen, State& state)
 {
-    polling_pass(screen.pass_flags);
+    int16_t received = polling_pass(screen.pass_flags);
     if (left_button_down()) {
         dispatch_click(screen.regions, m3, m4, state);
         if (screen.release_after_press)
@@ -137,6 +138,7 @@ void screen_pass(const screen_def<State>& screen, State& state)
     int key = read_key() & 0xFF;
     if (key != 0)
         dispatch_key(screen.keys, key, state);
+    return received;
 }
 
 // Runs the screen's passes while run is 1 (an action clears it to leave).

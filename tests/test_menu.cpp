@@ -216,12 +216,14 @@ TEST(MainLoop, ClickingItemsFiveToSevenMovesTheHighlightFirst)
         .press(40, 13)
         .check([](Session& s) { expect_highlight_on(s, 5); })
         .release()
-        .passes(3)
-        .check([](Session& s) { expect_highlight_on(s, 5); })
+        .until_text("SAVE SYSTEM")
         .key(KEY_ESC)  // closes the save box
+        .passes(1)
+        .check([](Session& s) { expect_highlight_on(s, 5); })
         .click(56, 14)
-        .passes(3)
+        .until_text("RESTORE SYSTEM")
         .key(KEY_ESC)  // closes the restore box
+        .passes(1)
         .check([](Session& s) { expect_highlight_on(s, 6); })
         .key(KEY_DOWN)
         .check([](Session& s) { expect_highlight_on(s, 7); });

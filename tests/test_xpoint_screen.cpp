@@ -364,7 +364,6 @@ const PressCase press_cases[] = {
     {"Input Page", 0, 250, 190, 60, 0, 14, 7, 60, 0, false},
     {"Outs -", 0, 344, 190, 0, 240, 14, 7, 0, 240, false},
     {"Outs +", 0, 352, 190, 0, 16, 14, 7, 0, 16, false},
-    {"Help, with no viewer", 0, 400, 190, 0, 0, 14, 7, 0, 0, false},
     {"blank button right", 0, 500, 190, 0, 0, 14, 7, 0, 0, false},
     {"Move", 0, 560, 190, 0, 0, 14, 7, 0, 0, false},
     {"input header", 0, 300, 24, 60, 0, 14, 7, 60, 0, false},

@@ -2,8 +2,10 @@
 // only within the page shown; paging puts the selection back on the page's first crosspoint.
 #include "xpoint/actions.h"
 
+#include "link/serial.h"
 #include "platform/console.h"
 #include "shell/dravik7.h"
+#include "shell/help_box.h"
 #include "shell/screen_text.h"
 #include "shell/toolkit.h"
 #include "xpoint/grid.h"
@@ -107,9 +109,29 @@ void cursor_end(xpoint_state& s)
     show_labels(s);
 }
 
-// F1 and the Help button: this program has no help viewer, so they do nothing.
-void help_redraw(xpoint_state&) {}
-void help_only(xpoint_state&) {}
+// The display draws no take while the help box is up: once it has closed the page's rows come
+// back from the current map, with the cursor on the selection. New button tables (F1 only)
+// redraw the whole grid.
+static void show_help(xpoint_state& s, bool grid_on_new_buttons)
+{
+    if (display_help(10, 3, "xpoint.hlp") == RX_BUTTONS && grid_on_new_buttons) {
+        put_crosspoints();
+        show_labels(s);
+        return;
+    }
+    put_grid_marks();
+    gotoxy(s.cur_col, s.cur_row);
+}
+
+void help_redraw(xpoint_state& s)
+{
+    show_help(s, true);
+}
+
+void help_only(xpoint_state& s)
+{
+    show_help(s, false);
+}
 
 static void put_fake_tally_marker(const char* marker, const xpoint_state& s)
 {

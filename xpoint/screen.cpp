@@ -129,16 +129,36 @@ void xpoint_screen()
     mouse(MOUSE_SHOW);
 }
 
+namespace {
+
+// The row of output out_page + k from the map: dashes, and the mark where its input is on the page.
+void draw_output_row(int k, int input)
+{
+    int row = GRID_FIRST_ROW + k;
+    put_text_at(GRID_FIRST_COLUMN, row, LIGHTGRAY, BLUE, grid_dashes);
+    if (input >= in_page && input <= in_page + INPUTS_PER_PAGE - 1)
+        put_text_at(xpoint_column(input - in_page), row, LIGHTGREEN, BLUE, "X");
+}
+
+}  // namespace
+
 void show_reported_take(uint8_t input, uint8_t output)
 {
     if (screen_active != SCREEN_XPOINT_MAP || output < out_page || output > out_page + OUTPUTS_PER_PAGE - 1)
         return;
-    int row = output - out_page + GRID_FIRST_ROW;
     int x = wherex(), y = wherey();
     mouse(MOUSE_HIDE);
-    put_text_at(GRID_FIRST_COLUMN, row, LIGHTGRAY, BLUE, grid_dashes);
-    if (input >= in_page && input <= in_page + INPUTS_PER_PAGE - 1)
-        put_text_at(xpoint_column(input - in_page), row, LIGHTGREEN, BLUE, "X");
+    draw_output_row(output - out_page, input);
+    gotoxy(x, y);
+    mouse(MOUSE_SHOW);
+}
+
+void put_grid_marks()
+{
+    int x = wherex(), y = wherey();
+    mouse(MOUSE_HIDE);
+    for (int k = 0; k < OUTPUTS_PER_PAGE; k++)
+        draw_output_row(k, outputs[out_page + k]);
     gotoxy(x, y);
     mouse(MOUSE_SHOW);
 }

@@ -15,6 +15,9 @@ void put_crosspoints();
 // A take the controller reported: while the display is up and shows the output, its row loses
 // the old mark and gets the new one where the input is on the page.
 void show_reported_take(uint8_t input, uint8_t output);
+// Every row of the page again from the map (the marks only: labels, header and cursor stay), for
+// after a box that hid the takes reported while it was up.
+void put_grid_marks();
 // The labels of the crosspoint under the pointer (m3, m4), the selection left as it is; the
 // pointer position is remembered in s.last_x, s.last_y.
 void show_mouse_position(xpoint_state& s);
