@@ -38,6 +38,8 @@ namespace {
 
 // How long the terminal must be quiet before a lone ESC counts as the Esc key.
 constexpr int ESC_QUIET_MS = 50;  // room for a sequence split across packets (ssh)
+// A look for input this soon after a wait ended is left to the next wait.
+constexpr long LOOK_AGAIN_US = 1000;
 constexpr const char MOUSE_ON[] = "\033[?1000h\033[?1002h\033[?1003h\033[?1006h";
 constexpr const char MOUSE_OFF[] = "\033[?1006l\033[?1003l\033[?1002l\033[?1000l";
 // ncurses keeps sizes in shorts and a cell for every position: tens of thousands of rows or
@@ -72,6 +74,12 @@ long now_ms() {
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return long(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+long now_us() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return long(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
 }
 
 void write_fd(int fd, const char* text, size_t length) {
@@ -176,6 +184,7 @@ private:
     short next_pair_ = 1;
     KeyDecoder decoder_;
     long last_byte_ms_ = 0;
+    long waited_until_us_ = 0;  // when the last wait that slept ended
     std::vector<InputEvent> events_;
 };
 
@@ -186,6 +195,9 @@ void TerminalPresenter::take_over() {
     sa.sa_handler = on_window_change;
     sa.sa_flags = SA_RESTART;
     sigaction(SIGWINCH, &sa, nullptr);  // before newterm, so ncurses leaves it to us
+    // Ctrl+Z is a key here, not a suspend: with SIGTSTP ignored ncurses installs no handler of
+    // its own, and no longer swaps it around every update (two system calls each time).
+    signal(SIGTSTP, SIG_IGN);
 
     tcgetattr(in_fd_, &emergency.saved);
     out_file_ = out_fd_ == 1 ? stdout : fdopen(dup(out_fd_), "w");
@@ -269,6 +281,9 @@ void TerminalPresenter::take_over() {
     taken = true;
     fresh_ = true;
     notice_ = false;
+    // A screen made by newterm counts as never started until it has been through endwin once, and
+    // until then ncurses flushes at every cursor move: a one-cell change took four writes.
+    endwin();
     refresh();
     write_fd(out_fd_, MOUSE_ON, sizeof MOUSE_ON - 1);
 }
@@ -370,6 +385,9 @@ void TerminalPresenter::present_notice() {
 }
 
 void TerminalPresenter::gather_input(int wait_ms) {
+    // The look that follows a wait in the same pass has nothing new to find yet; what comes
+    // meanwhile ends the next wait at once.
+    if (wait_ms == 0 && !decoder_.pending() && now_us() - waited_until_us_ < LOOK_AGAIN_US) return;
     int timeout = wait_ms;
     if (decoder_.pending()) {
         long left = last_byte_ms_ + ESC_QUIET_MS - now_ms();
@@ -377,6 +395,7 @@ void TerminalPresenter::gather_input(int wait_ms) {
         if (timeout < 0 || left < timeout) timeout = int(left);
     }
     bool readable = wait_for_anything(input_closed_ ? -1 : in_fd_, timeout);
+    if (timeout != 0) waited_until_us_ = now_us();
 
     events_.clear();
     if (readable) {
