@@ -11,6 +11,7 @@
 #include "platform/console.h"
 #include "shell/boxes.h"
 #include "shell/dravik7.h"
+#include "shell/help_box.h"
 #include "shell/screen_text.h"
 #include "shell/toolkit.h"
 
@@ -203,7 +204,11 @@ void leave_editor(button_editor& ed)
     ed.loop = 0;
 }
 
-void show_help(button_editor&) {}
+// The help box puts back what it covered; the cursor and its shape come back with it.
+void show_help(button_editor&)
+{
+    display_help(10, 3, "edbut.hlp");
+}
 
 void save_file(button_editor& ed)
 {

@@ -406,4 +406,48 @@ TEST(Reports, TheEditorsTemplateFollowsAReportThatArrivesMeanwhile)
     run_editor(s);
 }
 
+// F1 shows the editor's help, even while digits are typed; ESC gives the screen back as it was
+// and the entry goes on.
+TEST(Help, F1ShowsTheEditorsHelpAndEscapeGivesTheScreenBack)
+{
+    Session s;
+    start_up_image();
+    // The installed text fits the box whole: its first line on the box's first text row, its
+    // last on row 18, nothing wrapped.
+    std::vector<std::string> lines;
+    {
+        std::string text = s.read_file("edbut.hlp"), line;
+        for (size_t k = 0; k <= text.size(); k++) {
+            if (k == text.size() || text[k] == '\n') {
+                lines.push_back(line);
+                line.clear();
+            } else if (text[k] != '\r') {
+                line += text[k];
+            }
+        }
+    }
+    ASSERT_GT(lines.size(), 1u) << "the installed help file";
+    ASSERT_LE(lines.size(), 16u);
+    std::string before;
+    s.key(KEY_RIGHT).keys("4").check([&](Session& s) { before = s.screen_snapshot(); });
+    s.key(KEY_F1);
+    s.check([&](Session& s) {
+        for (size_t k = 0; k < lines.size(); k++)
+            EXPECT_EQ(s.text(12, 4 + int(k), 58), lines[k] + std::string(58 - lines[k].size(), ' ')) << k;
+        EXPECT_EQ(screen_active, SCREEN_HELP);
+    });
+    s.key(KEY_ESC);
+    s.check([&](Session& s) {
+        EXPECT_EQ(s.screen_snapshot(), before);
+        EXPECT_EQ(screen_active, SCREEN_BUTTON_EDITOR);
+    });
+    s.keys("2").key(KEY_ENTER).passes(1).click(41, 25);  // then the legend's "Help"
+    s.check([&](Session& s) {
+        EXPECT_EQ(button_of(0, 1), 41);
+        EXPECT_EQ(s.text(12, 4, int(lines[0].size())), lines[0]);
+    });
+    s.key(KEY_ESC);
+    run_editor(s);
+}
+
 }  // namespace
