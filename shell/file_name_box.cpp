@@ -48,13 +48,16 @@ void take_back(name_entry& e)
     gotoxy(wherex() - 1, wherey());
 }
 
+// A click on "<Enter>" or "<ESC>" counts as that key, keystroke included.
 void enter(name_entry& e)
 {
+    keystroke = KEY_ENTER;
     e.result = KEY_ENTER;
 }
 
 void escape(name_entry& e)
 {
+    keystroke = KEY_ESC;
     e.result = KEY_ESC;
 }
 
