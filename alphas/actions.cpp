@@ -6,6 +6,7 @@
 #include "alphas/report.h"
 #include "alphas/transmit.h"
 #include "server/server.h"
+#include "shell/help_box.h"
 
 void alpha_leave(alpha_editor& e)
 {
@@ -14,6 +15,7 @@ void alpha_leave(alpha_editor& e)
 
 void alpha_help(alpha_editor&)
 {
+    display_help(10, 3, "edalph.hlp");
 }
 
 void alpha_notes(alpha_editor& e)

@@ -496,3 +496,46 @@ TEST(AlphaEditor, MainMenuOpensBothEditors)
         EXPECT_EQ(s.run({"/R=N"}), 0);
     }
 }
+
+// F1 or the legend's "Help" shows "edalph.hlp" in the help box; without the file, the help
+// viewer's file error box, and no text of the program's own.
+TEST(AlphaEditor, HelpShowsTheEditorsHelpFile)
+{
+    for (bool by_mouse : {false, true}) {
+        SCOPED_TRACE(by_mouse ? "legend" : "F1");
+        Session s;
+        name_inputs();
+        std::string screen;
+        s.key(KEY_DOWN).check([&](Session& s) { screen = s.screen_snapshot(); });
+        if (by_mouse)
+            s.press(22, 25);
+        else
+            s.key(KEY_F1);
+        s.check([](Session& s) {
+             EXPECT_TRUE(s.screen_contains("QRX System Control Help Screen")) << s.screen_dump();
+             EXPECT_EQ(s.text(12, 4, 57), "ALPHA LABEL EDITOR: the 8-character names of the channels");
+             EXPECT_EQ(screen_active, SCREEN_HELP);
+         })
+            .key(KEY_ESC);
+        if (by_mouse) s.release();
+        s.check([&](Session& s) {
+            EXPECT_EQ(s.screen_snapshot(), screen);
+            EXPECT_EQ(screen_active, SCREEN_ALPHA_EDITOR);
+            EXPECT_EQ(s.cursor_x(), 10);
+            EXPECT_EQ(s.cursor_y(), 6);
+        });
+        run_editor(s, 0);
+    }
+
+    Session s;
+    name_inputs();
+    s.remove_file("edalph.hlp");
+    s.key(KEY_F1)
+        .check([](Session& s) {
+            EXPECT_TRUE(s.screen_contains("Unable To Open QRX Help File")) << s.screen_dump();
+            EXPECT_FALSE(s.screen_contains("QRX System Control Help Screen"));
+        })
+        .key(KEY_ESC)
+        .check([](Session& s) { EXPECT_EQ(bar_of(s), (Bar{1, 1, 5, 0})); });
+    run_editor(s, 0);
+}
