@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "comlib/com.h"
+#include "link/line_trace.h"
 #include "link/serial.h"
 #include "link/wire.h"
 #include "shell/dravik7.h"
@@ -138,6 +139,7 @@ int16_t check_rcvd_data()
             rcvd_byte_watch(byte);
         code = take_byte(byte, code);
     }
+    flush_line_trace();
     return code;
 }
 

@@ -3,6 +3,7 @@
 #include "link/serial.h"
 
 #include "comlib/com.h"
+#include "link/line_trace.h"
 #include "platform/process.h"
 #include "shell/dravik7.h"
 
@@ -19,6 +20,7 @@ namespace {
 void setup_ports()
 {
     clear_all_buffers();
+    open_line_trace();  // before the port is touched, so that its first byte is traced
     if (init_port(port, static_cast<uint16_t>(baudrate), parity, data_bits, stopbit) != 1)
         fail("Error on initializing the baud rate,etc\n");
     if (set_port_bufin(port, port_input_buffer, PORT_INPUT_SIZE) == 0)

@@ -4,7 +4,10 @@
 #pragma once
 #include <cstdint>
 
+#include <memory>
+
 #include "platform/line.h"
+#include "platform/line_watch.h"
 #include "platform/pic8259.h"
 
 namespace pc {
@@ -30,5 +33,12 @@ Line* line_for_touch(int com);
 void reset_lines();
 // The bus hears of every change of a COM port's line.
 void line_changed(int com, Line* line);
+
+// The line monitor (line_watch.h): the watcher of COMn, or nullptr; the line wrapped so that its
+// bytes reach the watcher (unchanged when there is none, or it is wrapped already); and the line
+// now behind COMn wrapped in place when a watcher has just been set.
+line_watcher watcher_of(int com);
+std::unique_ptr<Line> watched(int com, std::unique_ptr<Line> line);
+void rewatch_line(int com);
 
 }  // namespace pc

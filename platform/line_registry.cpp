@@ -25,7 +25,7 @@ void attach_line(int com, std::unique_ptr<Line> line)
     if (!valid(com)) return;
     Slot& slot = slots[com - 1];
     line_changed(com, nullptr);  // the UART lets go of the old line before it goes
-    slot.line = std::move(line);
+    slot.line = watched(com, std::move(line));
     slot.decided = true;
     line_changed(com, slot.line.get());
 }
@@ -38,10 +38,25 @@ Line* line_for_touch(int com)
     Slot& slot = slots[com - 1];
     if (!slot.decided) {
         slot.decided = true;  // tried once: a port that cannot be opened stays absent
-        slot.line = open_configured_line(com);
+        slot.line = watched(com, open_configured_line(com));
         line_changed(com, slot.line.get());
     }
     return slot.line.get();
+}
+
+void rewatch_line(int com)
+{
+    if (!valid(com) || !slots[com - 1].line) return;
+    Slot& slot = slots[com - 1];
+    Line* before = slot.line.get();
+    std::unique_ptr<Line> line = watched(com, std::move(slot.line));
+    if (line.get() == before) {
+        slot.line = std::move(line);
+        return;
+    }
+    line_changed(com, nullptr);
+    slot.line = std::move(line);
+    line_changed(com, slot.line.get());
 }
 
 void reset_lines()

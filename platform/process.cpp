@@ -104,6 +104,12 @@ void diagnostic(const char* text) {
         write_all(2, line);
 }
 
+}  // namespace pc
+
+void pc_warning(const char* text) { pc::diagnostic(text); }
+
+namespace pc {
+
 const char* standard_output() { return captured_stdout.c_str(); }
 
 void reset_process_state() {

@@ -10,6 +10,9 @@
 
 // Writes to standard output (see above). Result: characters written.
 int pc_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Writes one line to standard error: at once while the real terminal is not taken over, else
+// once it has been restored, so that it is neither drawn over the screen nor lost.
+void pc_warning(const char* text);
 // Ends the program with the exit code. Never returns: it unwinds to pc_run (under test, to the
 // harness, which reports the code).
 [[noreturn]] void pc_exit(int code);

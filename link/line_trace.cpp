@@ -1,0 +1,426 @@
+// The line trace's reader and writer. Each direction keeps the frame in progress as it came and
+// the run of bytes outside a frame; a message, a fault or a line of text becomes one line of
+// trace_text, which goes to the file once a pass.
+#include "link/line_trace.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "link/wire.h"
+#include "platform/files.h"
+#include "platform/line_watch.h"
+#include "platform/process.h"
+#include "shell/dravik7.h"
+
+namespace {
+
+enum {
+    STORED_LIMIT = 20000,             // the receivers' limit on a frame's stored bytes
+    FRAME_KEPT = STORED_LIMIT + 4,    // with the control byte, two address bytes and the end byte
+    RUN_LIMIT = 4096,                 // stray bytes in one line at most
+    TEXT_LIMIT = 200,                 // characters of text in one line at most
+    HEX_HEAD = 24,                    // a long frame or run shows its first and last bytes
+    HEX_TAIL = 8,
+    QUIET_MS = 100,                   // a run of stray bytes or text ends when the line is this quiet
+    TRACE_TEXT_SIZE = 65536,
+    LINE_SIZE = 512,
+};
+
+const char ENDS_BY_POLL_REPLY[] = "poll reply";
+const char ENDS_BY_LINE_ERROR[] = "line error";
+
+// One direction of the line, read as its receiver reads it.
+struct trace_side {
+    const char* tag;
+    const uint8_t* singles;    // control bytes that are whole messages to this receiver, 0 last
+    const char* buttons_name;  // what a 0xFD frame is in this direction
+    int buttons_stored;
+    uint8_t frame[FRAME_KEPT];
+    int frame_len;             // bytes of the frame in progress, control byte first; 0 = none
+    uint8_t run[RUN_LIMIT];    // bytes outside a frame
+    int run_len;
+    int run_is_text;           // every byte of the run is printable
+    int64_t run_ms;            // when the run's last byte came
+    uint8_t map[CHANNELS];     // the crosspoint map as this direction's messages have shown it
+    int map_known;
+};
+
+const uint8_t frame_singles[] = {wire::MAP_REQUEST, wire::CONFIG_REQUEST, wire::POLL_REPLY, wire::POLL, 0};
+const uint8_t terminal_singles[] = {wire::POLL_REPLY, 0};
+
+trace_side sent_side = {"T>F", frame_singles, "button download", wire::BUTTON_DOWNLOAD_STORED, {}, 0, {}, 0, 1, 0, {}, 0};
+trace_side received_side = {"F>T", terminal_singles, "button tables", wire::BUTTON_TABLES_STORED, {}, 0, {}, 0, 1, 0, {}, 0};
+
+FILE* trace_file = nullptr;
+char trace_text[TRACE_TEXT_SIZE];
+int trace_used = 0;
+long trace_day = -1;  // year * 1000 + day of the year of the last line
+
+void write_trace_text()
+{
+    if (trace_used == 0)
+        return;
+    if (trace_file != nullptr) {
+        fwrite(trace_text, 1, static_cast<size_t>(trace_used), trace_file);
+        fflush(trace_file);
+    }
+    trace_used = 0;
+}
+
+void put_trace_line(const char* line)
+{
+    int length = static_cast<int>(strlen(line));
+    if (trace_used + length + 1 > TRACE_TEXT_SIZE)
+        write_trace_text();
+    memcpy(trace_text + trace_used, line, static_cast<size_t>(length));
+    trace_used += length;
+    trace_text[trace_used++] = '\n';
+}
+
+tm local_time(int64_t time_ms)
+{
+    time_t seconds = static_cast<time_t>(time_ms / 1000);
+    tm local{};
+    localtime_r(&seconds, &local);
+    return local;
+}
+
+// The time of day to the millisecond; a line with the date goes first when the day has changed.
+void stamp(int64_t time_ms, char* out, size_t size)
+{
+    tm local = local_time(time_ms);
+    long day = local.tm_year * 1000L + local.tm_yday;
+    if (trace_day >= 0 && day != trace_day) {
+        char line[64];
+        strftime(line, sizeof line, "--- %a %d %b %Y", &local);
+        put_trace_line(line);
+    }
+    trace_day = day;
+    snprintf(out, size, "%02d:%02d:%02d.%03d", local.tm_hour, local.tm_min, local.tm_sec,
+             static_cast<int>(time_ms % 1000));
+}
+
+void put_message(const trace_side& side, int64_t time_ms, const char* body, int bytes)
+{
+    char time_text[16], line[LINE_SIZE + 64];
+    stamp(time_ms, time_text, sizeof time_text);
+    snprintf(line, sizeof line, "%s %s %s (%d byte%s)", time_text, side.tag, body, bytes, bytes == 1 ? "" : "s");
+    put_trace_line(line);
+}
+
+// The bytes in hex; a long stretch shows its head and tail around " ...".
+void hex_text(const uint8_t* bytes, int count, char* out, size_t size)
+{
+    size_t used = 0;
+    out[0] = 0;
+    for (int i = 0; i < count && used + 8 < size; ++i) {
+        if (count > HEX_HEAD + HEX_TAIL && i == HEX_HEAD) {
+            used += snprintf(out + used, size - used, " ...");
+            i = count - HEX_TAIL;
+        }
+        used += snprintf(out + used, size - used, "%s%02X", used ? " " : "", bytes[i]);
+    }
+}
+
+const char* single_name(uint8_t byte)
+{
+    switch (byte) {
+    case wire::MAP_REQUEST: return "map request";
+    case wire::CONFIG_REQUEST: return "configuration request";
+    case wire::POLL: return "poll";
+    case wire::POLL_REPLY: return "poll reply";
+    default: return "single byte";
+    }
+}
+
+void kind_name(const trace_side& side, uint8_t control, char* out, size_t size)
+{
+    switch (control) {
+    case wire::TAKE: snprintf(out, size, "take"); break;
+    case wire::MAP_MESSAGE: snprintf(out, size, "map"); break;
+    case wire::BUTTONS: snprintf(out, size, "%s", side.buttons_name); break;
+    case wire::INPUT_ALPHAS: snprintf(out, size, "input labels"); break;
+    case wire::OUTPUT_ALPHAS: snprintf(out, size, "output labels"); break;
+    case wire::ADDRESSED_FRAME: snprintf(out, size, "addressed frame"); break;
+    default: snprintf(out, size, "frame %02X", control); break;
+    }
+}
+
+int is_single(const trace_side& side, uint8_t byte)
+{
+    for (const uint8_t* s = side.singles; *s != 0; ++s)
+        if (*s == byte)
+            return 1;
+    return 0;
+}
+
+int address_bytes(uint8_t control)
+{
+    return control == wire::TAKE || control == wire::ADDRESSED_FRAME ? 2 : 0;
+}
+
+// A frame the receiver dropped: what went wrong, its kind, its bytes.
+void put_fault(trace_side& side, int64_t time_ms, const char* fault, const char* after_kind)
+{
+    char kind[32], hex[LINE_SIZE / 2], body[LINE_SIZE];
+    kind_name(side, side.frame[0], kind, sizeof kind);
+    hex_text(side.frame, side.frame_len, hex, sizeof hex);
+    snprintf(body, sizeof body, "%s %s%s: %s", fault, kind, after_kind, hex);
+    put_message(side, time_ms, body, side.frame_len);
+    side.frame_len = 0;
+}
+
+void cut_frame(trace_side& side, int64_t time_ms, const char* by)
+{
+    if (side.frame_len == 0)
+        return;
+    char after[40];
+    snprintf(after, sizeof after, " by %s", by);
+    put_fault(side, time_ms, "cut frame", after);
+}
+
+uint8_t pair_at(const uint8_t* stored, int pair)
+{
+    return wire::pair_value(stored[2 * pair], stored[2 * pair + 1]);
+}
+
+// What a good frame says: its fields, or the note that the receiver ignores it.
+void describe(trace_side& side, const uint8_t* stored, int count, char* out, size_t size)
+{
+    uint8_t control = side.frame[0];
+    char kind[32];
+    kind_name(side, control, kind, sizeof kind);
+    int wanted = 0;
+    switch (control) {
+    case wire::TAKE: wanted = wire::TAKE_STORED; break;
+    case wire::MAP_MESSAGE: wanted = wire::MAP_STORED; break;
+    case wire::BUTTONS: wanted = side.buttons_stored; break;
+    case wire::INPUT_ALPHAS:
+    case wire::OUTPUT_ALPHAS: wanted = wire::ALPHA_STORED; break;
+    default:
+        if (control == wire::ADDRESSED_FRAME)
+            snprintf(out, size, "%s output %d, not handled", kind,
+                     (((side.frame[1] & 0x0F) << 4) | (side.frame[2] & 0x0F)) + 1);
+        else
+            snprintf(out, size, "%s, not handled", kind);
+        return;
+    }
+    if (count != wanted) {
+        snprintf(out, size, "%s, wrong length (%d stored), ignored", kind, count);
+        return;
+    }
+    if (control == wire::TAKE) {
+        int output = ((side.frame[1] & 0x0F) << 4) | (side.frame[2] & 0x0F);
+        int input = pair_at(stored, 0);
+        snprintf(out, size, "take output %d input %d", output + 1, input + 1);
+        side.map[output] = static_cast<uint8_t>(input);
+        return;
+    }
+    if (control == wire::MAP_MESSAGE) {
+        int changed = 0;
+        for (int output = 0; output < CHANNELS; ++output) {
+            uint8_t input = pair_at(stored, output);
+            changed += side.map[output] != input;
+            side.map[output] = input;
+        }
+        if (side.map_known == 0)
+            snprintf(out, size, "map, the first seen");
+        else
+            snprintf(out, size, "map, %d output%s changed", changed, changed == 1 ? "" : "s");
+        side.map_known = 1;
+        return;
+    }
+    snprintf(out, size, "%s", kind);
+}
+
+// The end byte of an open frame: checked as its receiver checks it.
+void finish_frame(trace_side& side, int64_t time_ms)
+{
+    uint8_t control = side.frame[0];
+    int addresses = address_bytes(control);
+    const uint8_t* stored = side.frame + 1 + addresses;
+    int count = side.frame_len - 2 - addresses;  // the control byte and the end byte are not stored
+    if (count <= 0) {
+        put_fault(side, time_ms, "empty frame", "");
+        return;
+    }
+    // The receiver's running sum: alpha frames add each byte when the next one comes, pair
+    // frames each value when its second byte comes; so the check byte is never added.
+    uint8_t sum = 0;
+    int alpha = control == wire::INPUT_ALPHAS || control == wire::OUTPUT_ALPHAS;
+    for (int i = 0; i < count; ++i) {
+        if (alpha) {
+            if (i > 0)
+                sum = static_cast<uint8_t>(sum + stored[i - 1]);
+        } else if (i % 2 == 1) {
+            sum = static_cast<uint8_t>(sum + (stored[i - 1] | ((stored[i] << 7) & 0xFF)));
+        }
+    }
+    if ((sum & 0x7F) != stored[count - 1]) {
+        put_fault(side, time_ms, "bad check", "");
+        return;
+    }
+    char body[LINE_SIZE];
+    describe(side, stored, count, body, sizeof body);
+    put_message(side, time_ms, body, side.frame_len);
+    side.frame_len = 0;
+}
+
+void end_run(trace_side& side)
+{
+    if (side.run_len == 0)
+        return;
+    char hex[LINE_SIZE / 2], body[LINE_SIZE];
+    if (side.run_is_text) {
+        snprintf(body, sizeof body, "modem \"%.*s\"", side.run_len, reinterpret_cast<const char*>(side.run));
+    } else {
+        hex_text(side.run, side.run_len, hex, sizeof hex);
+        snprintf(body, sizeof body, "stray bytes: %s", hex);
+    }
+    put_message(side, side.run_ms, body, side.run_len);
+    side.run_len = 0;
+    side.run_is_text = 1;
+}
+
+// A byte outside any frame: text gathers into lines, anything else into a run of stray bytes.
+void add_to_run(trace_side& side, uint8_t byte, int64_t time_ms)
+{
+    int line_end = byte == '\r' || byte == '\n';
+    if (line_end && side.run_is_text) {
+        end_run(side);
+        return;
+    }
+    int printable = byte >= 0x20 && byte < 0x7F;
+    side.run[side.run_len++] = byte;
+    side.run_is_text = side.run_is_text && printable;
+    side.run_ms = time_ms;
+    if (side.run_len == (side.run_is_text ? TEXT_LIMIT : RUN_LIMIT))
+        end_run(side);
+}
+
+void side_byte(trace_side& side, uint8_t byte, int64_t time_ms)
+{
+    if (byte & 0x80) {
+        if (byte != wire::END_BYTE)
+            end_run(side);  // a stray end byte joins the stray bytes before it
+        if (is_single(side, byte)) {
+            cut_frame(side, time_ms, byte == wire::POLL_REPLY ? ENDS_BY_POLL_REPLY : single_name(byte));
+            put_message(side, time_ms, single_name(byte), 1);
+        } else if (byte == wire::END_BYTE) {
+            if (side.frame_len == 0) {
+                add_to_run(side, byte, time_ms);
+            } else {
+                side.frame[side.frame_len++] = byte;
+                finish_frame(side, time_ms);
+            }
+        } else {
+            char by[8];
+            snprintf(by, sizeof by, "%02X", byte);
+            cut_frame(side, time_ms, by);
+            side.frame[0] = byte;
+            side.frame_len = 1;
+        }
+        return;
+    }
+    if (side.frame_len == 0) {
+        add_to_run(side, byte, time_ms);
+        return;
+    }
+    if (side.frame_len - 1 - address_bytes(side.frame[0]) >= STORED_LIMIT) {
+        side.frame[side.frame_len++] = byte;
+        put_fault(side, time_ms, "too long", "");
+        return;
+    }
+    side.frame[side.frame_len++] = byte;
+}
+
+void line_error(trace_side& side, uint8_t errors, uint8_t byte, int64_t time_ms)
+{
+    end_run(side);
+    cut_frame(side, time_ms, ENDS_BY_LINE_ERROR);
+    char body[80];
+    snprintf(body, sizeof body, "line error%s%s%s%s with %02X", (errors & 0x02) ? " overrun" : "",
+             (errors & 0x04) ? " parity" : "", (errors & 0x08) ? " framing" : "", (errors & 0x10) ? " break" : "",
+             byte);
+    put_message(side, time_ms, body, 1);
+}
+
+void reset_side(trace_side& side)
+{
+    side.frame_len = 0;
+    side.run_len = 0;
+    side.run_is_text = 1;
+    side.map_known = 0;
+}
+
+}  // namespace
+
+void open_line_trace()
+{
+    close_line_trace();
+    const char* name = getenv("DRAVIK7_TRACE");
+    if (name == nullptr || *name == 0)
+        return;
+    trace_file = pc_fopen(name, "ab");
+    if (trace_file == nullptr) {
+        char line[LINE_SIZE];
+        snprintf(line, sizeof line, "DRAVIK7_TRACE: cannot open %s (%s); running without a line trace", name,
+                 strerror(errno));
+        pc_warning(line);
+        return;
+    }
+    reset_side(sent_side);
+    reset_side(received_side);
+    trace_day = -1;
+    int64_t now = pc_line_time_ms();
+    tm local = local_time(now);
+    char started[48], line[LINE_SIZE], time_text[16];
+    strftime(started, sizeof started, "%a %d %b %Y", &local);
+    stamp(now, time_text, sizeof time_text);
+    snprintf(line, sizeof line, "%s --- trace of COM%d started %s", time_text, port, started);
+    put_trace_line(line);
+    pc_watch_line(port, trace_line_byte);
+    static int closed_at_exit = 0;
+    if (closed_at_exit == 0) {
+        atexit(close_line_trace);
+        closed_at_exit = 1;
+    }
+}
+
+void flush_line_trace()
+{
+    if (trace_file == nullptr)
+        return;
+    int64_t now = pc_line_time_ms();
+    for (trace_side* side : {&sent_side, &received_side})
+        if (side->run_len > 0 && now - side->run_ms >= QUIET_MS)
+            end_run(*side);
+    write_trace_text();
+}
+
+void close_line_trace()
+{
+    if (trace_file == nullptr)
+        return;
+    pc_watch_line(port, nullptr);
+    end_run(sent_side);
+    end_run(received_side);
+    write_trace_text();
+    fclose(trace_file);
+    trace_file = nullptr;
+}
+
+void trace_line_byte(int direction, uint8_t byte, uint8_t errors, int64_t time_ms)
+{
+    if (trace_file == nullptr)
+        return;
+    trace_side& side = direction == LINE_SENT ? sent_side : received_side;
+    // The driver discards a byte that came with a line error, and the parser its frame.
+    if (errors != 0)
+        line_error(side, errors, byte, time_ms);
+    else
+        side_byte(side, byte, time_ms);
+}

@@ -1,0 +1,266 @@
+// The line trace: what an engineer reads in DRAVIK7_TRACE for the bytes that crossed the line,
+// and that tracing leaves the screen and the line exactly as they were.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "harness/harness.h"
+#include "harness/work_dir.h"
+#include "link/line_trace.h"
+#include "platform/line_watch.h"
+#include "sim/wire.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// 2026-12-22 19:40:02.118 UTC (the tests run with TZ=UTC).
+constexpr int64_t T0 = 1797968402118;
+
+std::vector<std::string> lines_of(const std::string& path)
+{
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+Bytes cat(std::initializer_list<Bytes> parts)
+{
+    Bytes out;
+    for (const Bytes& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+Bytes pairs(uint8_t control, int count, uint8_t value)
+{
+    sim::FrameWriter w(control);
+    for (int i = 0; i < count; ++i)
+        w.pair(value);
+    return w.finish();
+}
+
+Bytes map_of(uint8_t input, int output_changed = -1, uint8_t changed_to = 0)
+{
+    sim::FrameWriter w(0xF6);
+    for (int o = 0; o < 256; ++o)
+        w.pair(o == output_changed ? changed_to : input);
+    return w.finish();
+}
+
+Bytes labels(uint8_t control)
+{
+    sim::FrameWriter w(control);
+    for (int i = 0; i < 2048; ++i)
+        w.character('A' + i % 8);
+    return w.finish();
+}
+
+// Bytes crossing one way, each at T0 + ms; a line error comes with every byte of the step.
+struct Step {
+    int direction;
+    Bytes bytes;
+    int64_t ms = 0;
+    uint8_t errors = 0;
+};
+const int TF = LINE_SENT, FT = LINE_RECEIVED;
+
+class LineTrace : public ::testing::Test {
+protected:
+    void SetUp() override { setenv("DRAVIK7_TRACE", path.c_str(), 1); }
+    void TearDown() override
+    {
+        close_line_trace();
+        unsetenv("DRAVIK7_TRACE");
+    }
+
+    // The trace of the steps, without its opening line.
+    std::vector<std::string> trace(const std::vector<Step>& steps)
+    {
+        std::remove(path.c_str());
+        open_line_trace();
+        for (const Step& s : steps)
+            for (uint8_t b : s.bytes)
+                trace_line_byte(s.direction, b, s.errors, T0 + s.ms);
+        close_line_trace();
+        std::vector<std::string> lines = lines_of(path);
+        EXPECT_FALSE(lines.empty());
+        if (!lines.empty()) {
+            EXPECT_NE(lines[0].find("--- trace of COM2 started"), std::string::npos) << lines[0];
+            lines.erase(lines.begin());
+        }
+        return lines;
+    }
+
+    harness::WorkDir dir;
+    std::string path = (dir.path() / "trace.log").string();
+};
+
+TEST_F(LineTrace, EveryKindOfMessageIsOneLineWithItsFields)
+{
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"requests and their answers",
+         {{TF, {0xF5}}, {FT, {0xF4}, 3}, {TF, {0xF1}, 5}, {TF, {0xF2}, 7}},
+         {"19:40:02.118 T>F poll (1 byte)", "19:40:02.121 F>T poll reply (1 byte)",
+          "19:40:02.123 T>F map request (1 byte)", "19:40:02.125 T>F configuration request (1 byte)"}},
+        {"takes both ways, as the screens number them",
+         {{TF, sim::take_message(37, 200)}, {FT, sim::take_message(255, 0), 4}},
+         {"19:40:02.118 T>F take output 38 input 201 (7 bytes)", "19:40:02.122 F>T take output 256 input 1 (7 bytes)"}},
+        {"maps count the outputs changed since the last, takes included",
+         {{FT, map_of(1)}, {FT, map_of(1, 9, 7)}, {FT, sim::take_message(9, 1)}, {FT, map_of(1, 3, 4)}, {FT, map_of(1, 3, 4)}},
+         {"19:40:02.118 F>T map, the first seen (515 bytes)", "19:40:02.118 F>T map, 1 output changed (515 bytes)",
+          "19:40:02.118 F>T take output 10 input 2 (7 bytes)", "19:40:02.118 F>T map, 1 output changed (515 bytes)",
+          "19:40:02.118 F>T map, 0 outputs changed (515 bytes)"}},
+        {"button and label tables, and which way they went",
+         {{FT, pairs(0xFD, 4352, 3)}, {TF, pairs(0xFD, 8192, 3)}, {FT, labels(0xFC)}, {TF, labels(0xFB)}},
+         {"19:40:02.118 F>T button tables (8707 bytes)", "19:40:02.118 T>F button download (16387 bytes)",
+          "19:40:02.118 F>T input labels (2051 bytes)", "19:40:02.118 T>F output labels (2051 bytes)"}},
+        {"good frames the terminal does not apply",
+         {{FT, pairs(0xF6, 255, 1)}, {FT, {0xF8, 0x01, 0x02, 0x05, 0x00, 0x05, 0xFF}}, {FT, {0xF3, 0x05, 0x00, 0x05, 0xFF}}},
+         {"19:40:02.118 F>T map, wrong length (511 stored), ignored (513 bytes)",
+          "19:40:02.118 F>T addressed frame output 19, not handled (7 bytes)",
+          "19:40:02.118 F>T frame F3, not handled (5 bytes)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(trace(c.steps), c.lines);
+    }
+}
+
+TEST_F(LineTrace, FaultsShowAsTheReceiverSawThemWithTheirBytes)
+{
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<std::string> lines;
+    };
+    Bytes map_start(101, 0x01);
+    map_start[0] = 0xF6;
+    const Case cases[] = {
+        {"a check byte off by one",
+         {{FT, {0xFE, 0x02, 0x05, 0x48, 0x01, 0x47, 0xFF}}},
+         {"19:40:02.118 F>T bad check take: FE 02 05 48 01 47 FF (7 bytes)"}},
+        {"a frame cut by a poll reply: head and tail of a long one",
+         {{FT, map_start}, {FT, {0xF4}, 2}},
+         {"19:40:02.120 F>T cut frame map by poll reply: F6 01 01 01 01 01 01 01 01 01 01 01 01 01 01 01 01 01 01 01 "
+          "01 01 01 01 ... 01 01 01 01 01 01 01 01 (101 bytes)",
+          "19:40:02.120 F>T poll reply (1 byte)"}},
+        {"a frame cut by another control byte, and by a poll to the frame",
+         {{FT, {0xFE, 0x02}}, {FT, sim::take_message(1, 2), 1}, {TF, {0xFE, 0x00}}, {TF, {0xF5}, 1}},
+         {"19:40:02.119 F>T cut frame take by FE: FE 02 (2 bytes)", "19:40:02.119 F>T take output 2 input 3 (7 bytes)",
+          "19:40:02.119 T>F cut frame take by poll: FE 00 (2 bytes)", "19:40:02.119 T>F poll (1 byte)"}},
+        {"a frame cut by a line error",
+         {{FT, {0xFE, 0x02, 0x05}}, {FT, {0x48}, 1, 0x08}, {FT, {0x01, 0x48, 0xFF}, 2}},
+         {"19:40:02.119 F>T cut frame take by line error: FE 02 05 (3 bytes)",
+          "19:40:02.119 F>T line error framing with 48 (1 byte)", "19:40:02.120 F>T stray bytes: 01 48 FF (3 bytes)"}},
+        {"nothing stored, and too much",
+         {{FT, {0xFE, 0x02, 0xFF}}, {FT, cat({{0xF6}, Bytes(20001, 0x00)})}},
+         {"19:40:02.118 F>T empty frame take: FE 02 FF (3 bytes)",
+          "19:40:02.118 F>T too long map: F6 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 ... "
+          "00 00 00 00 00 00 00 00 (20002 bytes)"}},
+        {"noise outside a frame gathered into one line, ended by the next message",
+         {{FT, {0x41, 0x00, 0x13, 0xFF, 0x7F}}, {FT, {0xF4}, 9}},
+         {"19:40:02.118 F>T stray bytes: 41 00 13 FF 7F (5 bytes)", "19:40:02.127 F>T poll reply (1 byte)"}},
+        {"the modem's text, a line at a time",
+         {{TF, text("ATDT9,555\r")}, {FT, text("\r\nCONNECT 19200\r\n"), 1500}, {FT, text("\r\nNO CARRIER\r\n"), 2000}},
+         {"19:40:02.118 T>F modem \"ATDT9,555\" (9 bytes)", "19:40:03.618 F>T modem \"CONNECT 19200\" (13 bytes)",
+          "19:40:04.118 F>T modem \"NO CARRIER\" (10 bytes)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(trace(c.steps), c.lines);
+    }
+}
+
+TEST_F(LineTrace, AQuietLineEndsARunOfStrayBytesAtTheNextPassAndADayGetsItsDate)
+{
+    std::remove(path.c_str());
+    open_line_trace();
+    // Bytes from long ago: the line has been quiet since, so the pass writes them out.
+    trace_line_byte(LINE_RECEIVED, 0x41, 0, T0);
+    trace_line_byte(LINE_RECEIVED, 0x00, 0, T0);
+    flush_line_trace();
+    std::vector<std::string> lines = lines_of(path);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "19:40:02.118 F>T stray bytes: 41 00 (2 bytes)");
+
+    trace_line_byte(LINE_SENT, 0xF5, 0, T0 + 86400000);
+    close_line_trace();
+    lines = lines_of(path);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[2], "--- Wed 23 Dec 2026");
+    EXPECT_EQ(lines[3], "19:40:02.118 T>F poll (1 byte)");
+}
+
+TEST_F(LineTrace, WithoutTheVariableNothingIsWrittenAndABadFileIsNamedOnce)
+{
+    unsetenv("DRAVIK7_TRACE");
+    open_line_trace();
+    trace_line_byte(LINE_SENT, 0xF5, 0, T0);
+    close_line_trace();
+    EXPECT_FALSE(std::ifstream(path).good());
+
+    std::string folder = dir.path().string();
+    setenv("DRAVIK7_TRACE", folder.c_str(), 1);
+    testing::internal::CaptureStderr();
+    open_line_trace();
+    trace_line_byte(LINE_SENT, 0xF5, 0, T0);
+    close_line_trace();
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("DRAVIK7_TRACE: cannot open " + folder), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1);
+}
+
+// The same session with and without the trace: the same screen and the same bytes on the line,
+// and the trace holds both directions at the clock's times.
+TEST(LineTraceSession, TracesBothWaysAndChangesNothingElse)
+{
+    struct Outcome {
+        std::string screen;
+        Bytes sent;
+        std::vector<std::string> trace;
+    };
+    auto run = [](bool traced) {
+        harness::Session s;
+        std::string path = s.dir() + "/line.log";
+        if (traced)
+            setenv("DRAVIK7_TRACE", path.c_str(), 1);
+        s.until_text("MAIN SYSTEM CONTROL MENU").line_in(map_of(4)).advance(300).passes(3).advance(700).passes(3)
+            .line_in({0xF4}).advance(5).passes(3).key('4').until_text("DYNAMIC CROSSPOINT DISPLAY").key('t').passes(3)
+            .line_in(sim::take_message(0, 0)).advance(5).passes(3);
+        EXPECT_EQ(s.run({"/R=N", "/Q=N"}), harness::STILL_RUNNING);
+        unsetenv("DRAVIK7_TRACE");
+        close_line_trace();
+        return Outcome{s.screen_snapshot(), s.line_out(), traced ? lines_of(path) : std::vector<std::string>{}};
+    };
+    Outcome plain = run(false), traced = run(true);
+    EXPECT_EQ(traced.screen, plain.screen);
+    EXPECT_EQ(traced.sent, plain.sent);
+    const std::vector<std::string> expected = {
+        "10:00:00.000 --- trace of COM2 started Tue 22 Dec 2026",
+        "10:00:00.000 T>F map request (1 byte)",  // at start-up
+        "10:00:00.000 T>F map request (1 byte)",  // the tick's first
+        "10:00:00.300 F>T map, the first seen (515 bytes)",
+        "10:00:01.000 T>F poll (1 byte)",
+        "10:00:01.000 F>T poll reply (1 byte)",
+        "10:00:01.005 T>F take output 1 input 1 (7 bytes)",
+        "10:00:01.005 F>T take output 1 input 1 (7 bytes)",
+    };
+    EXPECT_EQ(traced.trace, expected);
+}
+
+}  // namespace
