@@ -114,7 +114,6 @@ void Controller::receive(uint8_t byte, int64_t now_ms, int port) {
         break;
     case ReadResult::rejected:
         ++counts_.rejected;
-        log(port_name(port) + "rejected byte " + hex(byte));
         break;
     case ReadResult::frame:
         handle_frame(p->reader.frame(), port);
@@ -123,17 +122,14 @@ void Controller::receive(uint8_t byte, int64_t now_ms, int port) {
         switch (p->reader.last_single()) {
         case POLL:
             ++counts_.polls;
-            log(port_name(port) + "poll");
             send(port, {POLL_REPLY});
             break;
         case MAP_REQUEST:
             ++counts_.map_requests;
-            log(port_name(port) + "map request");
             send_map(port);
             break;
         case CONFIG_REQUEST:
             ++counts_.config_requests;
-            log(port_name(port) + "configuration request");
             send_map(port);
             send_button_tables(port);
             send_alphas(port, INPUT_ALPHAS);
@@ -178,8 +174,9 @@ void Controller::handle_frame(const Frame& frame, int port) {
 void Controller::make_take(uint8_t output, uint8_t input, int from_port) {
     config_.routes[output] = input;
     if (from_port < 0) ++counts_.takes_from_panels;
-    log((from_port < 0 ? std::string("panel take") : port_name(from_port) + "take") + ": input " +
-        std::to_string(input + 1) + " to output " + std::to_string(output + 1));
+    // A take from a port shows on the line; one from another panel only here.
+    if (from_port < 0)
+        log("panel take: input " + std::to_string(input + 1) + " to output " + std::to_string(output + 1));
     for (size_t port = 0; port < ports_.size(); ++port)
         if (ports_[port].open) send(static_cast<int>(port), take_message(output, input));
 }

@@ -92,7 +92,8 @@ public:
     const ControllerCounts& counts() const { return counts_; }
     bool quiet() const { return quiet_; }
 
-    // Called with one line of text for each thing the card does (framesim --verbose).
+    // Called with one line of text for each thing the card does that its lines do not show
+    // (framesim --verbose).
     void set_log(std::function<void(const std::string&)> log) { log_ = std::move(log); }
 
 private:

@@ -33,12 +33,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "sim/far_end.h"
+#include "sim/line_log.h"
 
 namespace {
 
@@ -60,7 +62,8 @@ const char* const usage_text =
     "  --corrupt-rate F        share (0 to 1) of frames sent with a damaged byte\n"
     "  --drop-rate F           share (0 to 1) of messages not sent at all\n"
     "  --seed N                seed for the random takes, damage and drops (default 1)\n"
-    "  --verbose               log each thing the card and the modem do on standard error\n"
+    "  --verbose               on standard error: each message on the line, as the terminal's\n"
+    "                          DRAVIK7_TRACE shows it, and each thing the card and modem do\n"
     "  --help                  show this text\n";
 
 struct Settings {
@@ -163,10 +166,24 @@ int64_t now_ms() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
 }
 
+// --verbose: each message on the line as the terminal's line trace shows it, and each thing the
+// card, the modem and framesim itself do, on lines starting "---"; all stamped with the time of
+// day to the millisecond, as the trace is, so that the two can be laid side by side.
 bool verbose = false;
+const int64_t wall_minus_steady_ms =
+    std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count() -
+    now_ms();
+
+void say(int64_t at_ms, const std::string& text) {
+    time_t seconds = static_cast<time_t>((at_ms + wall_minus_steady_ms) / 1000);
+    tm local{};
+    localtime_r(&seconds, &local);
+    std::fprintf(stderr, "%02d:%02d:%02d.%03d %s\n", local.tm_hour, local.tm_min, local.tm_sec,
+                 static_cast<int>((at_ms + wall_minus_steady_ms) % 1000), text.c_str());
+}
+
 void note(const std::string& text) {
-    if (!verbose) return;
-    std::fprintf(stderr, "framesim %9.3f  %s\n", now_ms() / 1000.0, text.c_str());
+    if (verbose) say(now_ms(), "--- " + text);
 }
 
 [[noreturn]] void fail(const std::string& what) {
@@ -338,7 +355,8 @@ public:
     PacedSender(int baud, std::string who) : ms_per_byte_(10000.0 / baud), who_(std::move(who)) {}
 
     // Sends what is due by now. Result: false when the client's end has failed.
-    bool send_due(sim::FarEnd& far, Endpoint& to, int fd, int64_t now) {
+    // What is written goes to `log` as it goes, when there is one.
+    bool send_due(sim::FarEnd& far, Endpoint& to, int fd, int64_t now, sim::LineLog* log) {
         if (unsent_.empty()) {
             if (!far.pending()) return true;
             // A line idle for a while starts afresh; a wake-up that is merely late keeps the
@@ -352,6 +370,8 @@ public:
         }
         ssize_t n = to.put(fd, unsent_);
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
+        if (log)
+            for (ssize_t i = 0; i < n; ++i) log->take(unsent_[i], now);
         unsent_.erase(unsent_.begin(), unsent_.begin() + (n < 0 ? 0 : n));
         bool held = !unsent_.empty();
         if (held != held_) note(who_ + (held ? ": the terminal is not reading, its answers wait" : ": the terminal reads again"));
@@ -441,6 +461,7 @@ int main(int argc, char** argv) {
         int fd;
         sim::FarEnd* far;
         PacedSender sender;
+        std::unique_ptr<sim::LineLog> to_frame, to_terminal;  // with --verbose
         bool gone = false;
     };
     std::vector<Client> clients;
@@ -453,11 +474,16 @@ int main(int argc, char** argv) {
         fds.clear();
         for (Client& c : clients) {
             c.far->advance(now);
-            if (!c.sender.send_due(*c.far, *endpoint, c.fd, now)) {
+            if (!c.sender.send_due(*c.far, *endpoint, c.fd, now, c.to_terminal.get())) {
                 c.gone = true;
                 continue;
             }
             timeout = min_timeout(timeout, min_timeout(c.far->ms_until_event(now), c.sender.ms_until_due(*c.far, now)));
+            for (sim::LineLog* log : {c.to_frame.get(), c.to_terminal.get()}) {
+                if (!log) continue;
+                log->idle(now);
+                timeout = min_timeout(timeout, log->ms_until_idle(now));
+            }
         }
         for (Client& c : clients) fds.push_back({c.fd, static_cast<short>(c.gone ? 0 : POLLIN), 0});
         size_t first = fds.size();
@@ -480,7 +506,10 @@ int main(int argc, char** argv) {
             uint8_t buf[4096];
             ssize_t n = read(c.fd, buf, sizeof buf);
             if (n > 0) {
-                for (ssize_t k = 0; k < n; ++k) c.far->receive(buf[k], now);
+                for (ssize_t k = 0; k < n; ++k) {
+                    if (c.to_frame) c.to_frame->take(buf[k], now);
+                    c.far->receive(buf[k], now);
+                }
             } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
                 // End of file on a socket; EIO on a pty master whose slave has closed.
                 c.gone = true;
@@ -492,6 +521,8 @@ int main(int argc, char** argv) {
                 continue;
             }
             int port = it->far->port();
+            for (sim::LineLog* log : {it->to_frame.get(), it->to_terminal.get()})
+                if (log) log->finish();
             note(name_of(port) + ": client gone");
             // However the client went, this hangs up, and nothing queued reaches the next one.
             it->far->set_dtr(false, now);
@@ -505,7 +536,15 @@ int main(int argc, char** argv) {
             far.set_dtr(true, now);
             far.discard_pending();
             note(name_of(port) + ": client connected");
-            clients.push_back(Client{fd, &far, PacedSender(settings.baud, name_of(port))});
+            Client client{fd, &far, PacedSender(settings.baud, name_of(port)), nullptr, nullptr};
+            if (verbose) {
+                // With several clients each line says whose it is.
+                std::string whose = settings.tcp_port >= 0 ? " on " + name_of(port) : "";
+                auto writer = [whose](int64_t at, const std::string& text) { say(at, text + whose); };
+                client.to_frame = std::make_unique<sim::LineLog>(sim::LineLog::Direction::to_frame, writer);
+                client.to_terminal = std::make_unique<sim::LineLog>(sim::LineLog::Direction::to_terminal, writer);
+            }
+            clients.push_back(std::move(client));
         }
     }
     note("stopped");

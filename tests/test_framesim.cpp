@@ -230,7 +230,7 @@ TEST_F(FramesimProgram, ServesSixteenTcpClientsAtOnce) {
 }
 
 TEST_F(FramesimProgram, ATakeByOneOfThreeClientsIsReportedToAll) {
-    Framesim sim({"--tcp", "0"});
+    Framesim sim({"--tcp", "0", "--verbose"});
     std::string address = sim.first_line();
     int a = connect_to(address), b = connect_to(address), c = connect_to(address);
     ASSERT_TRUE(a >= 0 && b >= 0 && c >= 0);
@@ -247,6 +247,16 @@ TEST_F(FramesimProgram, ATakeByOneOfThreeClientsIsReportedToAll) {
     put(b, Bytes{0xF5});
     EXPECT_EQ(get(b, 1), Bytes{0xF4});
     for (int client : {a, b, c}) close(client);
+
+    // --verbose says what crossed each client's line, as the terminal's trace would.
+    std::string said = sim.error_until("F>T poll reply (1 byte) on port 1");
+    for (const char* line : {" T>F take output 38 input 201 (7 bytes) on port 1\n",
+                             " F>T take output 38 input 201 (7 bytes) on port 0\n",
+                             " F>T take output 38 input 201 (7 bytes) on port 1\n",
+                             " F>T take output 38 input 201 (7 bytes) on port 2\n",
+                             " T>F map request (1 byte) on port 2\n",
+                             " F>T map, the first seen (515 bytes) on port 2\n"})
+        EXPECT_NE(said.find(line), std::string::npos) << line << said;
     EXPECT_EQ(sim.stop(SIGTERM), 0);
 }
 

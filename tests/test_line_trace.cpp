@@ -13,6 +13,7 @@
 #include "harness/work_dir.h"
 #include "link/line_trace.h"
 #include "platform/line_watch.h"
+#include "sim/line_log.h"
 #include "sim/wire.h"
 
 namespace {
@@ -74,6 +75,76 @@ struct Step {
 };
 const int TF = LINE_SENT, FT = LINE_RECEIVED;
 
+// A table of byte streams and the trace lines they make.
+struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    std::vector<std::string> lines;
+};
+
+std::vector<Case> message_cases()
+{
+    return {
+        {"requests and their answers",
+         {{TF, {0xF5}}, {FT, {0xF4}, 3}, {TF, {0xF1}, 5}, {TF, {0xF2}, 7}},
+         {"19:40:02.118 T>F poll (1 byte)", "19:40:02.121 F>T poll reply (1 byte)",
+          "19:40:02.123 T>F map request (1 byte)", "19:40:02.125 T>F configuration request (1 byte)"}},
+        {"takes both ways, as the screens number them",
+         {{TF, sim::take_message(37, 200)}, {FT, sim::take_message(255, 0), 4}},
+         {"19:40:02.118 T>F take output 38 input 201 (7 bytes)", "19:40:02.122 F>T take output 256 input 1 (7 bytes)"}},
+        {"maps count the outputs changed since the last, takes included",
+         {{FT, map_of(1)}, {FT, map_of(1, 9, 7)}, {FT, sim::take_message(9, 1)}, {FT, map_of(1, 3, 4)}, {FT, map_of(1, 3, 4)}},
+         {"19:40:02.118 F>T map, the first seen (515 bytes)", "19:40:02.118 F>T map, 1 output changed (515 bytes)",
+          "19:40:02.118 F>T take output 10 input 2 (7 bytes)", "19:40:02.118 F>T map, 1 output changed (515 bytes)",
+          "19:40:02.118 F>T map, 0 outputs changed (515 bytes)"}},
+        {"button and label tables, and which way they went",
+         {{FT, pairs(0xFD, 4352, 3)}, {TF, pairs(0xFD, 8192, 3)}, {FT, labels(0xFC)}, {TF, labels(0xFB)}},
+         {"19:40:02.118 F>T button tables (8707 bytes)", "19:40:02.118 T>F button download (16387 bytes)",
+          "19:40:02.118 F>T input labels (2051 bytes)", "19:40:02.118 T>F output labels (2051 bytes)"}},
+        {"good frames the terminal does not apply",
+         {{FT, pairs(0xF6, 255, 1)}, {FT, {0xF8, 0x01, 0x02, 0x05, 0x00, 0x05, 0xFF}}, {FT, {0xF3, 0x05, 0x00, 0x05, 0xFF}}},
+         {"19:40:02.118 F>T map, wrong length (511 stored), ignored (513 bytes)",
+          "19:40:02.118 F>T addressed frame output 19, not handled (7 bytes)",
+          "19:40:02.118 F>T frame F3, not handled (5 bytes)"}},
+    };
+}
+
+std::vector<Case> fault_cases()
+{
+    Bytes map_start(101, 0x01);
+    map_start[0] = 0xF6;
+    return {
+        {"a check byte off by one",
+         {{FT, {0xFE, 0x02, 0x05, 0x48, 0x01, 0x47, 0xFF}}},
+         {"19:40:02.118 F>T bad check take: FE 02 05 48 01 47 FF (7 bytes)"}},
+        {"a frame cut by a poll reply: head and tail of a long one",
+         {{FT, map_start}, {FT, {0xF4}, 2}},
+         {"19:40:02.120 F>T cut frame map by poll reply: F6 01 01 01 01 01 01 01 01 01 01 01 01 01 01 01 01 01 01 01 "
+          "01 01 01 01 ... 01 01 01 01 01 01 01 01 (101 bytes)",
+          "19:40:02.120 F>T poll reply (1 byte)"}},
+        {"a frame cut by another control byte, and by a poll to the frame",
+         {{FT, {0xFE, 0x02}}, {FT, sim::take_message(1, 2), 1}, {TF, {0xFE, 0x00}}, {TF, {0xF5}, 1}},
+         {"19:40:02.119 F>T cut frame take by FE: FE 02 (2 bytes)", "19:40:02.119 F>T take output 2 input 3 (7 bytes)",
+          "19:40:02.119 T>F cut frame take by poll: FE 00 (2 bytes)", "19:40:02.119 T>F poll (1 byte)"}},
+        {"a frame cut by a line error",
+         {{FT, {0xFE, 0x02, 0x05}}, {FT, {0x48}, 1, 0x08}, {FT, {0x01, 0x48, 0xFF}, 2}},
+         {"19:40:02.119 F>T cut frame take by line error: FE 02 05 (3 bytes)",
+          "19:40:02.119 F>T line error framing with 48 (1 byte)", "19:40:02.120 F>T stray bytes: 01 48 FF (3 bytes)"}},
+        {"nothing stored, and too much",
+         {{FT, {0xFE, 0x02, 0xFF}}, {FT, cat({{0xF6}, Bytes(20001, 0x00)})}},
+         {"19:40:02.118 F>T empty frame take: FE 02 FF (3 bytes)",
+          "19:40:02.118 F>T too long map: F6 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 ... "
+          "00 00 00 00 00 00 00 00 (20002 bytes)"}},
+        {"noise outside a frame gathered into one line, ended by the next message",
+         {{FT, {0x41, 0x00, 0x13, 0xFF, 0x7F}}, {FT, {0xF4}, 9}},
+         {"19:40:02.118 F>T stray bytes: 41 00 13 FF 7F (5 bytes)", "19:40:02.127 F>T poll reply (1 byte)"}},
+        {"the modem's text, a line at a time",
+         {{TF, text("ATDT9,555\r")}, {FT, text("\r\nCONNECT 19200\r\n"), 1500}, {FT, text("\r\nNO CARRIER\r\n"), 2000}},
+         {"19:40:02.118 T>F modem \"ATDT9,555\" (9 bytes)", "19:40:03.618 F>T modem \"CONNECT 19200\" (13 bytes)",
+          "19:40:04.118 F>T modem \"NO CARRIER\" (10 bytes)"}},
+    };
+}
+
 class LineTrace : public ::testing::Test {
 protected:
     void SetUp() override { setenv("DRAVIK7_TRACE", path.c_str(), 1); }
@@ -107,35 +178,7 @@ protected:
 
 TEST_F(LineTrace, EveryKindOfMessageIsOneLineWithItsFields)
 {
-    struct Case {
-        const char* name;
-        std::vector<Step> steps;
-        std::vector<std::string> lines;
-    };
-    const Case cases[] = {
-        {"requests and their answers",
-         {{TF, {0xF5}}, {FT, {0xF4}, 3}, {TF, {0xF1}, 5}, {TF, {0xF2}, 7}},
-         {"19:40:02.118 T>F poll (1 byte)", "19:40:02.121 F>T poll reply (1 byte)",
-          "19:40:02.123 T>F map request (1 byte)", "19:40:02.125 T>F configuration request (1 byte)"}},
-        {"takes both ways, as the screens number them",
-         {{TF, sim::take_message(37, 200)}, {FT, sim::take_message(255, 0), 4}},
-         {"19:40:02.118 T>F take output 38 input 201 (7 bytes)", "19:40:02.122 F>T take output 256 input 1 (7 bytes)"}},
-        {"maps count the outputs changed since the last, takes included",
-         {{FT, map_of(1)}, {FT, map_of(1, 9, 7)}, {FT, sim::take_message(9, 1)}, {FT, map_of(1, 3, 4)}, {FT, map_of(1, 3, 4)}},
-         {"19:40:02.118 F>T map, the first seen (515 bytes)", "19:40:02.118 F>T map, 1 output changed (515 bytes)",
-          "19:40:02.118 F>T take output 10 input 2 (7 bytes)", "19:40:02.118 F>T map, 1 output changed (515 bytes)",
-          "19:40:02.118 F>T map, 0 outputs changed (515 bytes)"}},
-        {"button and label tables, and which way they went",
-         {{FT, pairs(0xFD, 4352, 3)}, {TF, pairs(0xFD, 8192, 3)}, {FT, labels(0xFC)}, {TF, labels(0xFB)}},
-         {"19:40:02.118 F>T button tables (8707 bytes)", "19:40:02.118 T>F button download (16387 bytes)",
-          "19:40:02.118 F>T input labels (2051 bytes)", "19:40:02.118 T>F output labels (2051 bytes)"}},
-        {"good frames the terminal does not apply",
-         {{FT, pairs(0xF6, 255, 1)}, {FT, {0xF8, 0x01, 0x02, 0x05, 0x00, 0x05, 0xFF}}, {FT, {0xF3, 0x05, 0x00, 0x05, 0xFF}}},
-         {"19:40:02.118 F>T map, wrong length (511 stored), ignored (513 bytes)",
-          "19:40:02.118 F>T addressed frame output 19, not handled (7 bytes)",
-          "19:40:02.118 F>T frame F3, not handled (5 bytes)"}},
-    };
-    for (const Case& c : cases) {
+    for (const Case& c : message_cases()) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(trace(c.steps), c.lines);
     }
@@ -143,46 +186,42 @@ TEST_F(LineTrace, EveryKindOfMessageIsOneLineWithItsFields)
 
 TEST_F(LineTrace, FaultsShowAsTheReceiverSawThemWithTheirBytes)
 {
-    struct Case {
-        const char* name;
-        std::vector<Step> steps;
-        std::vector<std::string> lines;
-    };
-    Bytes map_start(101, 0x01);
-    map_start[0] = 0xF6;
-    const Case cases[] = {
-        {"a check byte off by one",
-         {{FT, {0xFE, 0x02, 0x05, 0x48, 0x01, 0x47, 0xFF}}},
-         {"19:40:02.118 F>T bad check take: FE 02 05 48 01 47 FF (7 bytes)"}},
-        {"a frame cut by a poll reply: head and tail of a long one",
-         {{FT, map_start}, {FT, {0xF4}, 2}},
-         {"19:40:02.120 F>T cut frame map by poll reply: F6 01 01 01 01 01 01 01 01 01 01 01 01 01 01 01 01 01 01 01 "
-          "01 01 01 01 ... 01 01 01 01 01 01 01 01 (101 bytes)",
-          "19:40:02.120 F>T poll reply (1 byte)"}},
-        {"a frame cut by another control byte, and by a poll to the frame",
-         {{FT, {0xFE, 0x02}}, {FT, sim::take_message(1, 2), 1}, {TF, {0xFE, 0x00}}, {TF, {0xF5}, 1}},
-         {"19:40:02.119 F>T cut frame take by FE: FE 02 (2 bytes)", "19:40:02.119 F>T take output 2 input 3 (7 bytes)",
-          "19:40:02.119 T>F cut frame take by poll: FE 00 (2 bytes)", "19:40:02.119 T>F poll (1 byte)"}},
-        {"a frame cut by a line error",
-         {{FT, {0xFE, 0x02, 0x05}}, {FT, {0x48}, 1, 0x08}, {FT, {0x01, 0x48, 0xFF}, 2}},
-         {"19:40:02.119 F>T cut frame take by line error: FE 02 05 (3 bytes)",
-          "19:40:02.119 F>T line error framing with 48 (1 byte)", "19:40:02.120 F>T stray bytes: 01 48 FF (3 bytes)"}},
-        {"nothing stored, and too much",
-         {{FT, {0xFE, 0x02, 0xFF}}, {FT, cat({{0xF6}, Bytes(20001, 0x00)})}},
-         {"19:40:02.118 F>T empty frame take: FE 02 FF (3 bytes)",
-          "19:40:02.118 F>T too long map: F6 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 ... "
-          "00 00 00 00 00 00 00 00 (20002 bytes)"}},
-        {"noise outside a frame gathered into one line, ended by the next message",
-         {{FT, {0x41, 0x00, 0x13, 0xFF, 0x7F}}, {FT, {0xF4}, 9}},
-         {"19:40:02.118 F>T stray bytes: 41 00 13 FF 7F (5 bytes)", "19:40:02.127 F>T poll reply (1 byte)"}},
-        {"the modem's text, a line at a time",
-         {{TF, text("ATDT9,555\r")}, {FT, text("\r\nCONNECT 19200\r\n"), 1500}, {FT, text("\r\nNO CARRIER\r\n"), 2000}},
-         {"19:40:02.118 T>F modem \"ATDT9,555\" (9 bytes)", "19:40:03.618 F>T modem \"CONNECT 19200\" (13 bytes)",
-          "19:40:04.118 F>T modem \"NO CARRIER\" (10 bytes)"}},
-    };
-    for (const Case& c : cases) {
+    for (const Case& c : fault_cases()) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(trace(c.steps), c.lines);
+    }
+}
+
+// framesim --verbose keeps its own account of the line beside the card; for the same bytes it
+// must read exactly as the trace, or the two ends could not be laid side by side.
+TEST(FramesimLineLog, ReadsAsTheTraceForTheSameBytes)
+{
+    std::vector<Case> cases = message_cases(), faults = fault_cases();
+    cases.insert(cases.end(), faults.begin(), faults.end());
+    for (const Case& c : cases) {
+        bool line_error = false;
+        for (const Step& step : c.steps)
+            line_error |= step.errors != 0;
+        if (line_error)
+            continue;  // framesim's lines (a pty, a socket) have none
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> lines;
+        auto writer = [&](int64_t at, const std::string& text) {
+            time_t seconds = static_cast<time_t>(at / 1000);
+            tm t{};
+            gmtime_r(&seconds, &t);
+            char stamp[32];
+            snprintf(stamp, sizeof stamp, "%02d:%02d:%02d.%03d ", t.tm_hour, t.tm_min, t.tm_sec, int(at % 1000));
+            lines.push_back(stamp + text);
+        };
+        sim::LineLog to_frame(sim::LineLog::Direction::to_frame, writer);
+        sim::LineLog to_terminal(sim::LineLog::Direction::to_terminal, writer);
+        for (const Step& step : c.steps)
+            for (uint8_t b : step.bytes)
+                (step.direction == TF ? to_frame : to_terminal).take(b, T0 + step.ms);
+        to_frame.finish();
+        to_terminal.finish();
+        EXPECT_EQ(lines, c.lines);
     }
 }
 
