@@ -1,5 +1,6 @@
 // The line monitor: a Line that passes everything through to the one it wraps and reports the
-// bytes that cross.
+// bytes that cross. Every call of Line must be passed on here, or a watched line would act
+// unlike an unwatched one (the traced session test compares the two).
 #include "platform/line_watch.h"
 
 #include <memory>
@@ -30,7 +31,9 @@ public:
         return true;
     }
     int wait_fd() const override { return inner_->wait_fd(); }
+    void descriptor_seen(bool readable) override { inner_->descriptor_seen(readable); }
     int next_event_ms() override { return inner_->next_event_ms(); }
+    bool paces_itself() const override { return inner_->paces_itself(); }
 
 private:
     void report(int direction, uint8_t byte, uint8_t errors) {

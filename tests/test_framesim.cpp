@@ -268,12 +268,12 @@ TEST_F(FramesimProgram, AClientThatStopsReadingDoesNotHoldUpTheOthers) {
     ASSERT_TRUE(a >= 0 && b >= 0 && silent >= 0);
     // It keeps asking for the configuration, and never reads the answers.
     const std::string held = "port 2: the terminal is not reading";
-    bool told = false;
-    for (int round = 0; round < 500 && !told; ++round) {
+    std::string said;
+    for (int round = 0; round < 500 && said.find(held) == std::string::npos; ++round) {
         put(silent, Bytes(10, 0xF2));
-        told = sim.error_until(held, 20).find(held) != std::string::npos;
+        said += sim.error_until(held, 20);
     }
-    ASSERT_TRUE(told);
+    ASSERT_NE(said.find(held), std::string::npos);
 
     for (int i = 0; i < 20; ++i) {
         put(a, sim::take_message(uint8_t(i), uint8_t(100 + i)));
@@ -281,7 +281,8 @@ TEST_F(FramesimProgram, AClientThatStopsReadingDoesNotHoldUpTheOthers) {
         EXPECT_EQ(get(b, 7), sim::take_message(uint8_t(i), uint8_t(100 + i)));
         put(silent, Bytes(10, 0xF2));
     }
-    EXPECT_NE(sim.error_until("port 2: backlog full").find("old answers dropped"), std::string::npos);
+    if (said.find("port 2: backlog full") == std::string::npos) said += sim.error_until("port 2: backlog full");
+    EXPECT_NE(said.find("old answers dropped"), std::string::npos);
     for (int client : {a, b, silent}) close(client);
     EXPECT_EQ(sim.stop(SIGTERM), 0);
 }

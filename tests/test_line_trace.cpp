@@ -296,8 +296,8 @@ TEST(LineTraceSession, TracesBothWaysAndChangesNothingElse)
         "10:00:00.300 F>T map, the first seen (515 bytes)",
         "10:00:01.000 T>F poll (1 byte)",
         "10:00:01.000 F>T poll reply (1 byte)",
-        "10:00:01.005 T>F take output 1 input 1 (7 bytes)",
-        "10:00:01.005 F>T take output 1 input 1 (7 bytes)",
+        "10:00:01.007 T>F take output 1 input 1 (7 bytes)",  // paced out at the line's rate
+        "10:00:01.008 F>T take output 1 input 1 (7 bytes)",
     };
     EXPECT_EQ(traced.trace, expected);
 }
