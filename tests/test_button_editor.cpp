@@ -3,6 +3,7 @@
 // the list of outputs that share a template, and a button tables report arriving meanwhile.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -448,6 +449,36 @@ TEST(Help, F1ShowsTheEditorsHelpAndEscapeGivesTheScreenBack)
     });
     s.key(KEY_ESC);
     run_editor(s);
+}
+
+// Main-menu item 3 opens the editor by its digit, by Enter on its highlight and by a click; ESC
+// comes back to the main menu with its highlight on item 1.
+TEST(MainMenu, Item3OpensTheEditor)
+{
+    struct {
+        const char* name;
+        std::function<void(Session&)> open;
+    } cases[] = {
+        {"3", [](Session& s) { s.key('3'); }},
+        {"Enter", [](Session& s) { s.key(KEY_DOWN).key(KEY_DOWN).key(KEY_ENTER); }},
+        {"click", [](Session& s) { s.click(40, 11); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session s;
+        s.until_text("MAIN SYSTEM CONTROL MENU");
+        c.open(s);
+        s.until_text(" EDIT PUSHBUTTON TABLES ").check([](Session& s) {
+            EXPECT_EQ(screen_active, SCREEN_BUTTON_EDITOR);
+            EXPECT_EQ(header_output(s), "001");
+        });
+        s.key(KEY_ESC).until_text("MAIN SYSTEM CONTROL MENU").check([](Session&) {
+            EXPECT_EQ(screen_active, SCREEN_MAIN_MENU);
+            EXPECT_EQ(menu, 1);
+        });
+        s.key('8');
+        EXPECT_EQ(s.run({"/R=N"}), 0);
+    }
 }
 
 }  // namespace
