@@ -167,7 +167,14 @@ TEST(AlphaReport, PrintsHeadingTitleAndSixtyFourLinesOfFourLabels)
     Session s;
     fill_image();
     set_label(input_alphas, 2, "Short");
-    s.run_function([] { print_alphas(0); });
+    bool screen_kept = false;
+    s.run_function([&] {
+        put_text_at(1, 1, WHITE, BLUE, "editor");
+        std::string before = s.screen_snapshot();
+        print_alphas(0);
+        screen_kept = s.screen_snapshot() == before;  // the operator sees nothing of it
+    });
+    EXPECT_TRUE(screen_kept);
     std::string report = s.printer_text();
 
     ASSERT_EQ(report.substr(0, 4), "\n\r\n\r");
@@ -192,7 +199,6 @@ TEST(AlphaReport, PrintsHeadingTitleAndSixtyFourLinesOfFourLabels)
     ASSERT_EQ(body.size(), 81u * 64 - 3);  // the short label takes 3 characters less
     EXPECT_EQ(body.substr(body.size() - 81),
               " [253] IN 253          [254] IN 254    |   [255] IN 255          [256] IN 256  \n\r");
-    EXPECT_EQ(s.screen_snapshot(), s.screen_snapshot());
 }
 
 TEST(AlphaReport, OutputSideHasItsTitleAndLabels)
