@@ -5,6 +5,7 @@
 
 #include "alphas/editor.h"
 #include "platform/console.h"
+#include "platform/cp437.h"
 #include "shell/boxes.h"
 #include "shell/screen_kit.h"
 #include "shell/screen_text.h"
@@ -12,28 +13,20 @@
 
 namespace {
 
-#define DOT "\xFA"
-#define RULE23 "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-
 const screen_text table_frame[] = {
-    {2, 2, LIGHTGRAY, BLUE,
-     "\xC9\xCD\xCD\xCD\xCD\xCD\xD1\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xD1\xCD\xCD\xCD\xCD\xD1"
-     "\xCD\xCD\xCD\xCD\xCD\xD1\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB"},
-    {2, 3, LIGHTGRAY, BLUE, "\xBA NUM \xB3  ALPHA   \xB3    \xB3 NUM \xB3  ALPHA   \xBA"},
-    {2, 4, LIGHTGRAY, BLUE,
-     "\xC7\xC4\xC4\xC4\xC4\xC4\xC5\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC5\xC4\xC4\xC4\xC4\xC5"
-     "\xC4\xC4\xC4\xC4\xC4\xC5\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xB6"},
-    {2, 22, LIGHTGRAY, BLUE,
-     "\xC8\xCD\xCD\xCD\xCD\xCD\xCF\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCF\xCD\xCD\xCD\xCD\xCF"
-     "\xCD\xCD\xCD\xCD\xCD\xCF\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC"},
+    {2, 2, LIGHTGRAY, BLUE, "╔═════╤══════════╤════╤═════╤══════════╗"_cp437},
+    {2, 3, LIGHTGRAY, BLUE, "║ NUM │  ALPHA   │    │ NUM │  ALPHA   ║"_cp437},
+    {2, 4, LIGHTGRAY, BLUE, "╟─────┼──────────┼────┼─────┼──────────╢"_cp437},
+    {2, 22, LIGHTGRAY, BLUE, "╚═════╧══════════╧════╧═════╧══════════╝"_cp437},
 };
-const char table_row[] = "\xBA     \xB3          \xB3    \xB3     \xB3          \xBA";
+const char* const table_row = "║     │          │    │     │          ║"_cp437;
 // A row's inside from column 3, and one cell of it (number and label columns) from column 3 or 25.
-const char row_inside[] = "     \xB3          \xB3    \xB3     \xB3          ";
-const char cell_inside[] = "     \xB3          ";
+const char* const row_inside = "     │          │    │     │          "_cp437;
+const char* const cell_inside = "     │          "_cp437;
 
-const char panel_edge[] = DOT "                          " DOT;
-const char panel_blank[] = "                            ";
+const char* const panel_edge = "·                          ·"_cp437;
+const char* const panel_blank = "                            ";
+const char* const panel_rule = "───────────────────────"_cp437;
 const screen_text notes_panel[] = {
     {48, 6, WHITE, BLUE, panel_edge},
     {48, 7, WHITE, BLUE, panel_blank},
@@ -41,11 +34,11 @@ const screen_text notes_panel[] = {
     {48, 9, WHITE, BLUE, panel_blank},
     {48, 10, WHITE, BLUE, panel_blank},
     {48, 11, WHITE, BLUE, panel_blank},
-    {48, 12, WHITE, BLUE, "  " RULE23 "   "},
+    {48, 12, WHITE, BLUE, "  ───────────────────────   "_cp437},
     {48, 13, WHITE, BLUE, "  FILENAME [            ]   "},
     {48, 14, WHITE, BLUE, panel_edge},
     {51, 6, LIGHTGRAY, BLUE, "SELECTED CHANNEL NOTES"},
-    {50, 12, LIGHTGRAY, BLUE, RULE23},
+    {50, 12, LIGHTGRAY, BLUE, panel_rule},
 };
 
 const int legend_separators[] = {10, 18, 25, 32, 39, 46, 53, 60, 67, 74};
