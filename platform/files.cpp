@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/file_names.h"
+#include "platform/file_watch.h"
 #include "platform/files.h"
 #include "platform/printer.h"
 
@@ -67,6 +68,7 @@ FILE* pc_fsopen(const char* name, const char* mode, int) { return pc_fopen(name,
 int pc_access(const char* name, int mode) {
     std::string path = pc::dos_path(name);
     if (path.empty()) return -1;
+    pc::note_file_looked_up(path);  // a file looked for again and again wakes the wait when it comes
     int how = F_OK;
     if (mode & PC_WRITE) how |= W_OK;
     if (mode & PC_READ) how |= R_OK;

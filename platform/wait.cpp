@@ -5,10 +5,13 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/file_watch.h"
 #include "platform/hardware.h"
 #include "platform/line.h"
 
@@ -27,6 +30,12 @@ void drain_signal_pipe() {
     char buffer[64];
     while (read(signal_pipe[0], buffer, sizeof buffer) > 0) {
     }
+}
+
+int64_t monotonic_us() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return int64_t(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
 }
 
 void lower(int64_t& timeout_us, int64_t us) {
@@ -57,22 +66,40 @@ bool wait_for_anything(int in_fd, int timeout_ms) {
     std::vector<WaitFd> lines;
     hardware_wait_set(lines, timeout_us);
 
+    int watch = file_watch_fd(timeout_us);
+
     std::vector<pollfd> fds;
     if (in_fd >= 0) fds.push_back(pollfd{in_fd, POLLIN, 0});
     if (signal_pipe[0] >= 0) fds.push_back(pollfd{signal_pipe[0], POLLIN, 0});
     size_t first_line = fds.size();
     for (const WaitFd& w : lines) fds.push_back(pollfd{w.fd, POLLIN, 0});
+    if (watch >= 0) fds.push_back(pollfd{watch, POLLIN, 0});
 
-    timespec ts{};
-    timespec* limit = nullptr;
-    if (timeout_us >= 0) {
-        ts.tv_sec = time_t(timeout_us / 1000000);
-        ts.tv_nsec = long(timeout_us % 1000000) * 1000;
-        limit = &ts;
+    const int64_t deadline_us = timeout_us < 0 ? -1 : monotonic_us() + timeout_us;
+    int ready = 0;
+    for (;;) {
+        timespec ts{};
+        timespec* limit = nullptr;
+        if (deadline_us >= 0) {
+            int64_t left = std::max<int64_t>(0, deadline_us - monotonic_us());
+            ts.tv_sec = time_t(left / 1000000);
+            ts.tv_nsec = long(left % 1000000) * 1000;
+            limit = &ts;
+        }
+        ready = ppoll(fds.data(), nfds_t(fds.size()), limit, nullptr);
+        // Events in a watched folder for files nobody looks for (the program's own writes) are
+        // taken and slept through.
+        if (ready == 1 && watch >= 0 && (fds.back().revents & POLLIN) && !file_watch_events() &&
+            timeout_us != 0 && (deadline_us < 0 || monotonic_us() < deadline_us))
+            continue;
+        break;
     }
-    int ready = ppoll(fds.data(), nfds_t(fds.size()), limit, nullptr);
-    if (timeout_us != 0) seconds_read = false;
+    if (timeout_us != 0) {
+        seconds_read = false;
+        file_watch_wait_done();
+    }
     if (ready < 0) return false;  // a signal: the program looks at once
+    if (watch >= 0 && (fds.back().revents & POLLIN)) file_watch_events();
     if (signal_pipe[0] >= 0 && (fds[in_fd >= 0 ? 1 : 0].revents & POLLIN)) drain_signal_pipe();
     for (size_t i = 0; i < lines.size(); ++i)
         lines[i].line->descriptor_seen((fds[first_line + i].revents & (POLLIN | POLLHUP | POLLERR)) != 0);

@@ -6,8 +6,10 @@
 // a pipe that is part of the wait, so a signal that comes just before the sleep still ends it) and
 // the time of the next thing due: the next byte of an in-process line, a byte the UART still has to
 // pace out, a line to reopen or reconnect, and the next second when the program has read the clock
-// in seconds since the last wait (its once-a-second tick then runs on time). Nothing else wakes it,
-// so an idle program sleeps until the tick.
+// in seconds since the last wait (its once-a-second tick then runs on time); and a file the
+// program keeps looking for appearing or changing (platform/file_watch.h: the server-file pump's
+// next look is when there is something to see). Nothing else wakes it, so an idle program sleeps
+// until the tick.
 #pragma once
 
 namespace pc {

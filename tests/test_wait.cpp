@@ -1,11 +1,14 @@
-// The program's one wait: it wakes for a line's descriptor, a shutdown signal and the tick's next
-// second, and whatever woke it gets a pass of the program before the next sleep. A watchdog ends
+// The program's one wait: it wakes for a line's descriptor, a shutdown signal, the tick's next
+// second and a file the program looks for, and whatever woke it gets a pass of the program before
+// the next sleep. A watchdog ends
 // any wait that nothing else would end, and the tests check that it was not what did.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "harness/fake_clock.h"
 #include "platform/backend.h"
 #include "platform/console_internal.h"
+#include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/wait.h"
 #include "test_uart_line.h"
@@ -105,6 +109,27 @@ TEST_F(Wait, TheTicksNextSecondEndsItOnceTheClockHasBeenRead) {
     Watchdog dog;
     pc::wait_for_anything(-1, -1);
     EXPECT_FALSE(dog.fired());
+}
+
+TEST_F(Wait, AFileLookedForWakesItWhenItComesAndOtherFilesDoNot) {
+    namespace fs = std::filesystem;
+    char pattern[] = "/tmp/dravik7-watch-XXXXXX";
+    fs::path dir = mkdtemp(pattern);
+    const std::string request = (dir / "xpt00001.wcf").string();
+    ASSERT_EQ(pc_access(request.c_str(), PC_EXISTS), -1);  // looked for, not there
+    Watchdog dog;
+    std::thread server([&] {
+        std::this_thread::sleep_for(20ms);
+        std::ofstream(dir / "xptmap.ndf") << "the program's own kind of write";
+        std::this_thread::sleep_for(50ms);
+        std::ofstream(dir / "XPT00001.WCF") << "\x05\x07";  // in another case
+    });
+    pc::wait_for_anything(-1, -1);
+    bool request_there = fs::exists(dir / "XPT00001.WCF");
+    server.join();
+    EXPECT_FALSE(dog.fired());
+    EXPECT_TRUE(request_there) << "woken by another file";
+    fs::remove_all(dir);
 }
 
 // Records how long each poll was allowed to wait.
