@@ -13,6 +13,7 @@ void alpha_leave(alpha_editor& e)
     e.loop = 0;
 }
 
+// The help box puts back what it covered, the cursor and its shape with it.
 void alpha_help(alpha_editor&)
 {
     display_help(10, 3, "edalph.hlp");
