@@ -11,6 +11,7 @@
 #include "alphas/editor.h"
 #include "harness/bios_keys.h"
 #include "harness/harness.h"
+#include "harness/messages.h"
 #include "link/serial.h"
 #include "platform/console.h"
 #include "shell/dravik7.h"
@@ -579,4 +580,27 @@ TEST(AlphaEditor, HelpShowsTheEditorsHelpFile)
         .key(KEY_ESC)
         .check([](Session& s) { EXPECT_EQ(bar_of(s), (Bar{1, 1, 5, 0})); });
     run_editor(s, 0);
+}
+
+// A label message from the controller changes the table under the editor at once; the rows show
+// it when they are next drawn, and the link keeps running while the editor is up.
+TEST(AlphaEditor, LabelsReceivedShowWhenTheRowsAreNextDrawn)
+{
+    Session s;
+    name_inputs();
+    const std::string fresh = "Feed A  ";
+    s.line_in(harness::alpha_message(0xFC, [&](int, int k) { return fresh[size_t(k)]; }))
+        .until([] { return input_alphas[0][0] == 'F'; })
+        .check([](Session& s) {
+            EXPECT_EQ(s.text(10, 5, 8), "Cam 001 ");
+            EXPECT_EQ(s.text(32, 21, 8), "Cam 034 ");
+        })
+        .key(KEY_DOWN)
+        .check([&](Session& s) {
+            EXPECT_EQ(s.text(10, 5, 8), fresh);   // the old bar's row, redrawn
+            EXPECT_EQ(s.text(10, 6, 8), fresh);   // the new bar's row
+            EXPECT_EQ(s.text(10, 7, 8), "Cam 005 ");
+        });
+    run_editor(s, 0);
+    EXPECT_STREQ(input_alphas[255], fresh.c_str());
 }
