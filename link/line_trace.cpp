@@ -83,9 +83,8 @@ void put_trace_line(const char* line)
 tm local_time(int64_t time_ms)
 {
     time_t seconds = static_cast<time_t>(time_ms / 1000);
-    tm local{};
-    localtime_r(&seconds, &local);
-    return local;
+    const tm* local = localtime(&seconds);
+    return local ? *local : tm{};
 }
 
 // The time of day to the millisecond; a line with the date goes first when the day has changed.
