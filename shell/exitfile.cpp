@@ -40,7 +40,8 @@ void show_error_box(const char* const (&lines)[2])
     draw_frame(10, 4, 62, 4, SINGLE_FRAME, LIGHTGRAY, BLACK);
     put_text_at(11, 5, LIGHTGRAY, BLACK, lines[0]);
     put_text_at(11, 6, LIGHTGRAY, BLACK, lines[1]);
-    gotoxy(1, 9);
+    // Where the box's last line end leaves the cursor: the first column under it.
+    gotoxy(1, 8);
     bioskey(0);
 }
 

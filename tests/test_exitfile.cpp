@@ -135,6 +135,9 @@ void expect_box_at_row_4(const Session& s, const char* const (&box)[4])
 {
     for (int i = 0; i < 4; ++i)
         EXPECT_SCREEN_TEXT(s, 1, 4 + i, std::string(9, ' ') + box[i] + std::string(9, ' '));
+    // The cursor waits on the row under the box, in its first column.
+    EXPECT_EQ(s.cursor_x(), 1);
+    EXPECT_EQ(s.cursor_y(), 8);
 }
 
 }  // namespace
