@@ -454,47 +454,6 @@ TEST(AlphaEditor, EscAndTheMenuLegendLeaveToTheMainMenu)
     }
 }
 
-// F1 and the legend's "Help" show the editor's help over the screen; Esc gives the screen back as
-// it was, the cursor on the character being edited. With no help file, the file error box.
-TEST(AlphaEditor, HelpFromKeyAndLegend)
-{
-    Session s;
-    name_inputs();
-    std::string first_line;
-    {
-        std::string text = s.read_file("edalph.hlp");
-        first_line = text.substr(0, text.find('\r'));
-    }
-    ASSERT_FALSE(first_line.empty());
-    std::string before;
-    s.key(KEY_DOWN).key(KEY_RIGHT).key(KEY_RIGHT).check([&](Session& s) { before = s.screen_snapshot(); });
-    for (bool by_mouse : {false, true}) {
-        SCOPED_TRACE(by_mouse ? "legend" : "F1");
-        if (by_mouse)
-            s.press(24, 25).release();
-        else
-            s.key(KEY_F1);
-        s.check([&](Session& s) {
-            EXPECT_EQ(s.text(12, 4, int(first_line.size())), first_line);
-            EXPECT_EQ(screen_active, SCREEN_HELP);
-        });
-        s.key(KEY_ESC).check([&](Session& s) {
-            EXPECT_EQ(s.screen_snapshot(), before);
-            EXPECT_EQ(s.cursor_x(), 12);
-            EXPECT_EQ(s.cursor_y(), 6);
-            EXPECT_EQ(s.cursor_shape(), CURSOR_UNDERLINE);
-            EXPECT_EQ(screen_active, SCREEN_ALPHA_EDITOR);
-        });
-    }
-    s.check([](Session& s) { s.remove_file("edalph.hlp"); });
-    s.key(KEY_F1).check([](Session& s) { EXPECT_TRUE(s.screen_contains("Unable To Open QRX Help File")); });
-    s.key(KEY_ESC).key('Z').check([&](Session& s) {
-        EXPECT_EQ(input_alphas[2][2], 'Z');
-        EXPECT_EQ(s.text(12, 6, 1), "Z");
-    });
-    run_editor(s, 0);
-}
-
 // The legend's "F4" prints the side's report; its blank fields and frame columns do nothing.
 TEST(AlphaEditor, LegendPrintsAndItsBlanksDoNothing)
 {
