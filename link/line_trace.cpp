@@ -156,6 +156,23 @@ int is_single(const trace_side& side, uint8_t byte)
     return 0;
 }
 
+// The control bytes that open a message of the protocol (each dropped frame of another type is
+// shown as a stray control byte).
+int is_frame_type(uint8_t byte)
+{
+    switch (byte) {
+    case wire::TAKE:
+    case wire::MAP_MESSAGE:
+    case wire::BUTTONS:
+    case wire::INPUT_ALPHAS:
+    case wire::OUTPUT_ALPHAS:
+    case wire::ADDRESSED_FRAME:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
 int address_bytes(uint8_t control)
 {
     return control == wire::TAKE || control == wire::ADDRESSED_FRAME ? 2 : 0;
@@ -199,12 +216,9 @@ void describe(trace_side& side, const uint8_t* stored, int count, char* out, siz
     case wire::BUTTONS: wanted = side.buttons_stored; break;
     case wire::INPUT_ALPHAS:
     case wire::OUTPUT_ALPHAS: wanted = wire::ALPHA_STORED; break;
-    default:
-        if (control == wire::ADDRESSED_FRAME)
-            snprintf(out, size, "%s output %d, not handled", kind,
-                     (((side.frame[1] & 0x0F) << 4) | (side.frame[2] & 0x0F)) + 1);
-        else
-            snprintf(out, size, "%s, not handled", kind);
+    default:  // the addressed frame, which the terminal checks and drops
+        snprintf(out, size, "%s output %d, not handled", kind,
+                 (((side.frame[1] & 0x0F) << 4) | (side.frame[2] & 0x0F)) + 1);
         return;
     }
     if (count != wanted) {
@@ -319,8 +333,16 @@ void side_byte(trace_side& side, uint8_t byte, int64_t time_ms)
             char by[8];
             snprintf(by, sizeof by, "%02X", byte);
             cut_frame(side, time_ms, by);
-            side.frame[0] = byte;
-            side.frame_len = 1;
+            if (is_frame_type(byte)) {
+                side.frame[0] = byte;
+                side.frame_len = 1;
+            } else {
+                // The receiver opens a frame it will only drop; what follows is shown as it
+                // comes instead (after a modem's echo of a request, its replies as text).
+                char body[32];
+                snprintf(body, sizeof body, "stray bytes: %02X", byte);
+                put_message(side, time_ms, body, 1);
+            }
         }
         return;
     }

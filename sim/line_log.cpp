@@ -86,11 +86,10 @@ std::string LineLog::describe(const std::vector<uint8_t>& stored) {
     case BUTTONS: wanted = direction_ == Direction::to_frame ? BUTTON_DOWNLOAD_STORED : BUTTON_TABLES_STORED; break;
     case INPUT_ALPHAS:
     case OUTPUT_ALPHAS: wanted = ALPHA_STORED; break;
-    case ADDRESSED_FRAME: {
+    default: {  // the addressed frame, which the terminal checks and drops
         int output = ((frame_[1] & 0x0F) << 4) | (frame_[2] & 0x0F);
         return kind() + " output " + std::to_string(output + 1) + ", not handled";
     }
-    default: return kind() + ", not handled";
     }
     if (stored.size() != wanted)
         return kind() + ", wrong length (" + std::to_string(stored.size()) + " stored), ignored";
@@ -188,7 +187,14 @@ void LineLog::take(uint8_t byte, int64_t now_ms) {
         char by[4];
         std::snprintf(by, sizeof by, "%02X", byte);
         cut(now_ms, by);
-        frame_.push_back(byte);
+        bool frame_type = byte == TAKE || byte == MAP_MESSAGE || byte == BUTTONS || byte == INPUT_ALPHAS ||
+                          byte == OUTPUT_ALPHAS || byte == ADDRESSED_FRAME;
+        // Another control byte opens a frame its receiver only drops: what follows is shown as it
+        // comes (after a modem's echo of a request, its replies as text).
+        if (frame_type)
+            frame_.push_back(byte);
+        else
+            put(now_ms, std::string("stray bytes: ") + by, 1);
     }
 }
 

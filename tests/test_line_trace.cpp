@@ -102,10 +102,9 @@ std::vector<Case> message_cases()
          {"19:40:02.118 F>T button tables (8707 bytes)", "19:40:02.118 T>F button download (16387 bytes)",
           "19:40:02.118 F>T input labels (2051 bytes)", "19:40:02.118 T>F output labels (2051 bytes)"}},
         {"good frames the terminal does not apply",
-         {{FT, pairs(0xF6, 255, 1)}, {FT, {0xF8, 0x01, 0x02, 0x05, 0x00, 0x05, 0xFF}}, {FT, {0xF3, 0x05, 0x00, 0x05, 0xFF}}},
+         {{FT, pairs(0xF6, 255, 1)}, {FT, {0xF8, 0x01, 0x02, 0x05, 0x00, 0x05, 0xFF}}},
          {"19:40:02.118 F>T map, wrong length (511 stored), ignored (513 bytes)",
-          "19:40:02.118 F>T addressed frame output 19, not handled (7 bytes)",
-          "19:40:02.118 F>T frame F3, not handled (5 bytes)"}},
+          "19:40:02.118 F>T addressed frame output 19, not handled (7 bytes)"}},
     };
 }
 
@@ -142,6 +141,11 @@ std::vector<Case> fault_cases()
          {{TF, text("ATDT9,555\r")}, {FT, text("\r\nCONNECT 19200\r\n"), 1500}, {FT, text("\r\nNO CARRIER\r\n"), 2000}},
          {"19:40:02.118 T>F modem \"ATDT9,555\" (9 bytes)", "19:40:03.618 F>T modem \"CONNECT 19200\" (13 bytes)",
           "19:40:04.118 F>T modem \"NO CARRIER\" (10 bytes)"}},
+        {"a control byte of no message type, and the text that follows it (a modem echoing a request)",
+         {{FT, cat({{0xFE, 0x02}, {0xF1}, text("\r\nOK\r\n"), {0xF3, 0x05, 0x00, 0x05, 0xFF}})}},
+         {"19:40:02.118 F>T cut frame take by F1: FE 02 (2 bytes)", "19:40:02.118 F>T stray bytes: F1 (1 byte)",
+          "19:40:02.118 F>T modem \"OK\" (2 bytes)", "19:40:02.118 F>T stray bytes: F3 (1 byte)",
+          "19:40:02.118 F>T stray bytes: 05 00 05 FF (4 bytes)"}},
     };
 }
 
