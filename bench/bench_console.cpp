@@ -118,7 +118,8 @@ void BM_RedrawThatChangesNothing(benchmark::State& state) {
     }
     state.counters["bytes_total"] = double(bytes);
 }
-BENCHMARK(BM_RedrawThatChangesNothing)->Unit(benchmark::kMicrosecond);
+// A fixed count: each pass also waits out a short quiet on the terminal, which is not timed.
+BENCHMARK(BM_RedrawThatChangesNothing)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 void BM_DecodeTerminalInput(benchmark::State& state) {
     std::string input;

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# CPU use of the idle main menu: runs dravik7 in tmux against the built-in simulated frame,
-# waits for the menu, then reads the process's CPU time from /proc/PID/stat over a window.
+# CPU use and wake-ups of the idle terminal: runs dravik7 in tmux against the built-in simulated
+# frame, waits for the main menu, then reads the process's CPU time from /proc/PID/stat and its
+# context switches (each one a wake-up from a sleep, or a preemption) from /proc/PID/status over a
+# window; then the same on the crosspoint display (menu item 4).
 # Usage: bench/idle_cpu.sh [BUILD_DIR] [SECONDS]
 # With the server exchange on (/N=Y), a working folder the network server shares with others:
 #   IDLE_FILES=N      N other files in the working folder
@@ -46,18 +48,37 @@ fi
 
 tmux -L "$socket" new-session -d -x 80 -y 25 -s idle \
   "cd '$scratch' && exec env DRAVIK7_COM2=sim '$build/dravik7' ${options[*]}"
-for _ in $(seq 1 100); do
-  tmux -L "$socket" capture-pane -p -t idle | grep -q "MAIN SYSTEM CONTROL MENU" && break
-  sleep 0.1
-done
+wait_for() {
+  for _ in $(seq 1 100); do
+    tmux -L "$socket" capture-pane -p -t idle | grep -q "$1" && return 0
+    sleep 0.1
+  done
+  echo "never saw: $1" >&2
+  exit 1
+}
 pid=$(tmux -L "$socket" list-panes -t idle -F '#{pane_pid}')
-sleep 1
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+switches() { awk '/^(voluntary|nonvoluntary)_ctxt_switches/ {n += $2} END {print n}' "/proc/$1/status"; }
 hz=$(getconf CLK_TCK)
-before=$(ticks "$pid")
-start=$(date +%s.%N)
-sleep "$seconds"
-after=$(ticks "$pid")
-end=$(date +%s.%N)
-awk -v b="$before" -v a="$after" -v hz="$hz" -v s="$start" -v e="$end" -v w="$what" \
-  'BEGIN { printf "%s: %.2f%% of one core over %.1f s (%d ticks)\n", w, 100 * (a - b) / hz / (e - s), e - s, a - b }'
+
+measure() {
+  sleep 1
+  local before wakes start after wakes_after end
+  before=$(ticks "$pid")
+  wakes=$(switches "$pid")
+  start=$(date +%s.%N)
+  sleep "$seconds"
+  after=$(ticks "$pid")
+  wakes_after=$(switches "$pid")
+  end=$(date +%s.%N)
+  awk -v w="$1" -v b="$before" -v a="$after" -v wb="$wakes" -v wa="$wakes_after" -v hz="$hz" \
+      -v s="$start" -v e="$end" \
+    'BEGIN { printf "%s: %.2f%% of one core, %.1f wake-ups/s over %.1f s (%d ticks)\n", w,
+             100 * (a - b) / hz / (e - s), (wa - wb) / (e - s), e - s, a - b }'
+}
+
+wait_for "MAIN SYSTEM CONTROL MENU"
+measure "$what"
+tmux -L "$socket" send-keys -t idle 4
+wait_for "Take Xpoint"
+measure "${what/main menu/crosspoint display}"
