@@ -1,7 +1,8 @@
 // What the line trace (DRAVIK7_TRACE) costs the terminal, per message:
 // - its reader and writer alone: a take message each way, a poll and its reply, or a map
 //   message, taken apart, written as lines and put into the file, one pass's flush per message
-//   (the worst case: a busy line gathers several messages into one write);
+//   (the worst case), and for the takes also one flush per 100 (a busy line gathers several
+//   messages into one write: what is left is the reading and the formatting);
 // - a take round trip through the built-in frame on a stepping clock (send_take's 7 bytes out,
 //   the card's report back through the UART and the parser into `outputs`), without and with the
 //   trace: the difference is what tracing adds to the terminal's own work for a take.
@@ -43,7 +44,8 @@ struct ScratchTrace {
     harness::WorkDir dir;
 };
 
-void trace_messages(benchmark::State& state, const std::vector<std::pair<int, Bytes>>& messages)
+void trace_messages(benchmark::State& state, const std::vector<std::pair<int, Bytes>>& messages,
+                    int flush_every = 1)
 {
     ScratchTrace trace(true);
     open_line_trace();
@@ -52,8 +54,8 @@ void trace_messages(benchmark::State& state, const std::vector<std::pair<int, By
         for (const auto& [direction, bytes] : messages)
             for (uint8_t b : bytes)
                 trace_line_byte(direction, b, 0, ms);
-        flush_line_trace();
-        ++ms;
+        if (++ms % flush_every == 0)
+            flush_line_trace();
     }
     state.SetItemsProcessed(int64_t(state.iterations() * messages.size()));
 }
@@ -63,6 +65,12 @@ void BM_TraceTakeBothWays(benchmark::State& state)
     trace_messages(state, {{LINE_SENT, sim::take_message(37, 200)}, {LINE_RECEIVED, sim::take_message(37, 200)}});
 }
 BENCHMARK(BM_TraceTakeBothWays)->Unit(benchmark::kNanosecond);
+
+void BM_TraceTakeBothWaysBusyLine(benchmark::State& state)
+{
+    trace_messages(state, {{LINE_SENT, sim::take_message(37, 200)}, {LINE_RECEIVED, sim::take_message(37, 200)}}, 100);
+}
+BENCHMARK(BM_TraceTakeBothWaysBusyLine)->Unit(benchmark::kNanosecond);
 
 void BM_TracePollAndReply(benchmark::State& state)
 {

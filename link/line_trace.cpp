@@ -80,11 +80,18 @@ void put_trace_line(const char* line)
     trace_text[trace_used++] = '\n';
 }
 
+// Looked up once a second: localtime reads the time zone again at every call.
 tm local_time(int64_t time_ms)
 {
+    static time_t cached_second = -1;
+    static tm cached{};
     time_t seconds = static_cast<time_t>(time_ms / 1000);
-    const tm* local = localtime(&seconds);
-    return local ? *local : tm{};
+    if (seconds != cached_second) {
+        const tm* local = localtime(&seconds);
+        cached = local ? *local : tm{};
+        cached_second = seconds;
+    }
+    return cached;
 }
 
 // The time of day to the millisecond; a line with the date goes first when the day has changed.
