@@ -14,9 +14,10 @@ class ConsoleBackend;
 // the window's first column (standard output to the console).
 void write_char(uint8_t ch, bool newline_returns);
 
-// One input poll as described above. Throws ProgramExit when a signal asks the program to end
-// and no shutdown handler is registered.
-void input_poll();
+// One input poll as described above. Result: true when it slept in the wait (the program was
+// idle), false when it only looked. Throws ProgramExit when a signal asks the program to end and
+// no shutdown handler is registered.
+bool input_poll();
 // Presents the screen and services the hardware without taking any input decision (delay).
 void present_now();
 // Presents the screen and nothing else (while the program waits for a UART's transmitter).

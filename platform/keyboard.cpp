@@ -41,11 +41,11 @@ ConsoleBackend* console_backend() { return backend; }
 void set_hangup() { hangup = true; }
 bool hung_up() { return hangup; }
 
-void input_poll() {
+bool input_poll() {
     hardware_poll();
     mouse_input_polled();
     run_pending_shutdown();
-    if (!backend) return;
+    if (!backend) return false;
     size_t keys_before = keys.size();
     long mouse_before = mouse_reports_seen();
     // No wait while the program has input it has not taken yet (keys, button changes, line bytes
@@ -66,6 +66,7 @@ void input_poll() {
         request_shutdown(SIGHUP);
     }
     run_pending_shutdown();
+    return waits;
 }
 
 void present_now() {

@@ -112,11 +112,15 @@ int int86(int intno, union REGS* in, union REGS* out) {
     case 2:
         --driver.show_count;
         break;
-    case 3:
-        pc::input_poll();
+    case 3: {
+        // The state is the one at the moment of the call. A change that ended this read's own
+        // idle wait came after it and shows at the next read, which comes without a wait: a
+        // read made to see whether the button is still held must not sleep through the release
+        // it already knows of and answer with the next press.
+        bool waited = pc::input_poll();
         ++driver.reads;
         driver.polls_unread = 0;
-        if (!driver.queued.empty()) {
+        if (!waited && !driver.queued.empty()) {
             driver.now = driver.queued.front();
             driver.queued.pop_front();
         }
@@ -124,6 +128,7 @@ int int86(int intno, union REGS* in, union REGS* out) {
         r.x.cx = uint16_t(driver.now.x);
         r.x.dx = uint16_t(driver.now.y);
         break;
+    }
     case 4:
         driver.now.x = pc::clamp_x(int16_t(r.x.cx));
         driver.now.y = pc::clamp_y(int16_t(r.x.dx));

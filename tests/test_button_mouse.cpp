@@ -116,6 +116,22 @@ TEST(LegendClicks, AlphaSelOpensThePickerAndSendSendsTheDownload)
     run_editor(s);
 }
 
+// After a legend field whose box saw the button come up (the help box, the picker) the next press
+// on the grid is a click of its own, not the end of the one that opened the box.
+TEST(LegendClicks, TheClickAfterABoxClosedByKeyActs)
+{
+    for (int col : {41, 33}) {  // "Help", "Alpha Sel"
+        SCOPED_TRACE(col);
+        Session s;
+        start_up_image();
+        s.click(col, 25).key(KEY_ESC).click(14, 5);
+        s.check([](Session& s) { expect_cursor_on(s, 1, 0); });
+        s.keys("7").key(KEY_ENTER);
+        s.check([](Session&) { EXPECT_EQ(button_of(0, 1), 6); });
+        run_editor(s);
+    }
+}
+
 // The header's number fields: light red while open, digits light red, the value clamped; ESC
 // puts the number back in yellow and the cursor where it was.
 TEST(TypedNumbers, OutputAndTemplateFieldsClampAndEscapeKeepsThem)

@@ -246,6 +246,39 @@ TEST_F(Console, ClicksMadeWhileTheProgramWaitsForKeysAreNotReplayed) {
     EXPECT_EQ(dx, 48);
 }
 
+// A read answers with the state as it stands when it is made. A press that ends the read's own
+// idle wait came after it: the next read shows it, so a loop that reads until the button is up
+// ends at once instead of sleeping until the next click and taking it for a held button.
+TEST_F(Console, AChangeThatEndsAReadsWaitShowsAtTheNextRead) {
+    struct PressWhileWaiting : pc::ConsoleBackend {
+        bool pressed = false;
+        void poll(int wait_ms) override {
+            if (wait_ms < 0 && !pressed) {
+                pressed = true;
+                pc::mouse_report(104, 32, true);
+            }
+        }
+    } backend;
+    pc::mouse_report(80, 40, true);
+    pc::mouse_report(80, 40, false);
+    int bx = 0, cx = 0, dx = 0;
+    mouse_call(3, bx, cx, dx);
+    mouse_call(3, bx, cx, dx);
+    ASSERT_EQ(bx & 1, 0);
+    pc::set_console_backend(&backend);
+    for (int i = 0; i < 10 && !backend.pressed; ++i) {
+        mouse_call(3, bx, cx, dx);
+        EXPECT_EQ(bx & 1, 0) << "read " << i;
+        EXPECT_EQ(cx, 80);
+    }
+    ASSERT_TRUE(backend.pressed) << "an idle read waits";
+    mouse_call(3, bx, cx, dx);
+    pc::set_console_backend(nullptr);
+    EXPECT_EQ(bx & 1, 1);
+    EXPECT_EQ(cx, 104);
+    EXPECT_EQ(dx, 32);
+}
+
 TEST_F(Console, PointerShowAndHideNest) {
     int bx = 0, cx = 0, dx = 0;
     EXPECT_FALSE(pc::pointer_shown());

@@ -117,7 +117,9 @@ bool Script::settled()
         if (pc::keys_waiting() > 0) return false;
         break;
     case MOUSE_READ:
-        if (pc::mouse_state_reads() <= mouse_reads_at_) return false;
+        // Taken once a state read has answered with it: a read whose own wait brought it
+        // leaves it for the next read.
+        if (pc::mouse_state_reads() <= mouse_reads_at_ || pc::mouse_changes_waiting()) return false;
         break;
     case NEXT_POLL:
     case NONE:
