@@ -22,8 +22,10 @@ constexpr int64_t STALL_LIMIT_MS = 2000;
 // A program polling for "transmitter empty" while the line is stalled waits this long per read.
 constexpr int64_t STALL_RETRY_US = 1000;
 // Line time a bursty line may hand over at once, what it carried while the program was busy (see
-// the header); at least a few characters, so that a short message is never held up.
-constexpr int64_t RECEIVE_BACKLOG_US = 50000;
+// the header); at least a few characters, so that a short message is never held up. Half a second
+// lets a program that was held up (a loaded machine, a long redraw) catch up with a frame that
+// sends at the full rate, and is still only a few milliseconds of parsing at any rate.
+constexpr int64_t RECEIVE_BACKLOG_US = 500000;
 constexpr int64_t RECEIVE_BACKLOG_MIN = 16;
 // A wait for a paced line sleeps until this many characters may come in, not one by one.
 constexpr int64_t RECEIVE_WAKE_BATCH = 8;

@@ -15,7 +15,7 @@
 // chip. So a program polling for the holding register sends at the line's rate. While it polls, the platform presents the screen and sleeps
 // until the transmitter is free. Receiving is paced the same way for lines whose bytes come in
 // bursts (a tty's or a socket's buffer): the UART takes a byte no sooner than one character time
-// after the last, except that a backlog of up to 50 ms of line time (what the line carried while
+// after the last, except that a backlog of up to 500 ms of line time (what the line carried while
 // the program was busy; 16 characters at least) is taken at once; lines that deliver at their own pace (the in-process frame, a
 // test's line) are not paced again. So a line flooded at any rate reaches the program at no more
 // than its baud rate, and every loop of the program gets to its keys, its screen and its signals.

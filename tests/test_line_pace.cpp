@@ -22,10 +22,11 @@ TEST(Flood, KeysScreenAndShutdownAreServedWhileTheLineFloods)
     for (int i = 0; i < 5; ++i) s.advance(100).passes(3);
     s.key('4').until_text("Take Xpoint");
     s.advance(100).passes(3).check([](Session& t) {
-        // No more than 0.6 s of 19200 baud has come in: the flood is still there.
+        // No more than 0.6 s of 19200 baud and the half-second backlog has come in: the flood
+        // is still there.
         size_t taken = FLOOD - t.line_in_pending();
-        EXPECT_GT(taken, 500u);
-        EXPECT_LE(taken, 1153u + 96u);
+        EXPECT_GT(taken, 1000u);
+        EXPECT_LE(taken, 1153u + 961u);
     });
     s.signal(SIGTERM);
     EXPECT_EQ(s.run({"/R=N"}), 0);

@@ -539,20 +539,20 @@ TEST_F(Pace, AnUnprogrammedUartIsNotPacedAndAPauseIsNotMadeUpLater)
     EXPECT_EQ(elapsed_us(), 520);
 }
 
-TEST_F(Pace, ABurstyLineIsLetInAtItsRateAfterABacklogOfFiftyMilliseconds)
+TEST_F(Pace, ABurstyLineIsLetInAtItsRateAfterABacklogOfHalfASecond)
 {
     line->bursty = true;
     open_receive_interrupts();
     program_line(6, 0x03);
     line->queue(std::vector<uint8_t>(100000, 0x55));  // a flood
-    run_line_dry(*line, 1000);
-    EXPECT_EQ(taken.size(), 96u);  // 50 ms at 19200 baud
-    clock.advance(5);              // 9.6 characters' time
-    run_line_dry(*line, 1000);
-    EXPECT_EQ(taken.size(), 96u + 9);
-    clock.advance(1000);  // a busy second leaves no more than the backlog
-    run_line_dry(*line, 1000);
-    EXPECT_EQ(taken.size(), 96u + 9 + 96);
+    run_line_dry(*line, 5000);
+    EXPECT_EQ(taken.size(), 961u);  // half a second at 19200 baud
+    clock.advance(5);               // 9.6 characters' time, and what was left of the backlog's
+    run_line_dry(*line, 5000);
+    EXPECT_EQ(taken.size(), 961u + 10);
+    clock.advance(10000);  // a busy ten seconds leave no more than the backlog
+    run_line_dry(*line, 5000);
+    EXPECT_EQ(taken.size(), 961u + 10 + 961);
 
     // The wait sleeps until a few bytes may come in rather than spinning on the descriptor.
     line->fd = 42;
