@@ -2,8 +2,9 @@
 # A line that goes away and comes back, as an operator sees it: the real terminal in tmux against
 # framesim over TCP shows CONNECTED YES; framesim ends and the field turns NO while the program
 # keeps running; framesim starts again on the same port and YES returns by itself. The same over a
-# pty when the new framesim gets the old pty path. A device that cannot be opened ends the program
-# with a line on standard error that names the device and the variable to set.
+# pty whose device path goes with it and comes back on the new framesim's pty. A device that
+# cannot be opened ends the program with a line on standard error that names the device and the
+# variable to set.
 # Usage: line_back.sh BUILD_DIR SOURCE_DIR
 source "$(dirname "$0")/lib/e2e.sh" "$@" || exit 1
 need_programs dravik7 framesim
@@ -34,18 +35,14 @@ wait_for 5 shows "MAIN SYSTEM CONTROL MENU" || fail "tcp: Esc did not bring the 
 quit_terminal
 stop_sim
 
-# pty: the far side closes; a new pty with the same path brings the line back.
+# pty: the far side closes and its path goes; a new pty at the same path brings the line back.
 start_sim_pty
 run_terminal "$pty"
 wait_for 10 connected_is YES || fail "pty: CONNECTED never showed YES"
 stop_sim
 wait_for 6 connected_is "NO " || fail "pty: CONNECTED stayed YES with the far side closed"
-start_sim
-if [ "$sim_line" = "$pty" ]; then
-  wait_for 10 connected_is YES || fail "pty: CONNECTED did not come back on $pty"
-else
-  echo "note: the new pty is $sim_line, not $pty; skipped the pty comeback"
-fi
+start_sim_pty
+wait_for 10 connected_is YES || fail "pty: CONNECTED did not come back on $pty"
 quit_terminal
 stop_sim
 

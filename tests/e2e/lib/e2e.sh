@@ -26,7 +26,7 @@ e2e_cleanup() {
   local n
   if declare -F on_exit >/dev/null; then on_exit; fi
   for (( n = 0; n <= runs; n++ )); do tmux -L "e2e-$e2e_name-$$-$n" kill-server 2>/dev/null; done
-  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null
+  stop_sim
   # A program told to end by the tmux server going may still be writing its files.
   rm -rf "$work" 2>/dev/null || { sleep 0.5; rm -rf "$work"; }
 }
@@ -56,10 +56,33 @@ connected_is() { [ "$(status_columns 75 77)" = "$1" ]; }
 # Any other tmux command, on the terminal's server.
 tmux_e2e() { tmux -L "$socket" "$@"; }
 
+# The processes that have the device $1 open, one line each.
+holders_of() {
+  local fd
+  for fd in /proc/[0-9]*/fd/*; do
+    [ "$(readlink "$fd" 2>/dev/null)" = "$1" ] && ps -o pid=,args= -p "$(cut -d/ -f3 <<<"$fd")"
+  done 2>/dev/null | sort -u
+}
+
 fail() {
   echo "FAIL: $*"
-  echo "--- screen ---"
+  echo "--- screen at $(date -u +%T.%N | cut -c1-12) UTC ---"
   screen
+  # Whether the program still runs, and what it is doing: a stuck one and a slow one look alike.
+  local pane_pid
+  pane_pid=$(tmux -L "$socket" list-panes -t e2e -F '#{pane_pid}' 2>/dev/null)
+  if [ -n "$pane_pid" ]; then
+    echo "--- the pane's processes ---"
+    ps -o pid,stat,wchan:20,time,etime,args --ppid "$pane_pid" 2>/dev/null
+  fi
+  # Who else has the pane's terminal or framesim's pty open: a stray reader takes keys or bytes.
+  local tty
+  for tty in "$(tmux -L "$socket" list-panes -t e2e -F '#{pane_tty}' 2>/dev/null)" \
+             "$([ -n "$sim_pid" ] && echo "$sim_line")"; do
+    [[ "$tty" == /dev/pts/* ]] || continue
+    echo "--- processes with $tty open ---"
+    holders_of "$tty"
+  done
   if declare -F on_fail >/dev/null; then on_fail; fi
   exit 1
 }
@@ -95,14 +118,20 @@ start_sim() {
   wait_for 10 test -s "$work/framesim.out" || fail "framesim printed nothing"
   sim_line=$(head -n 1 "$work/framesim.out")
 }
-# The same for framesim on a pty, whose path lands in $pty.
+# The same for framesim on a pty. The terminal is pointed at $pty, a link in $work to framesim's
+# pty, never at the pty's own path: the kernel hands a freed pty number to the next one made, so
+# a terminal whose framesim has gone, reopening its line by path, would otherwise get another
+# test's framesim and read its bytes. A framesim started again comes back on the same link.
 start_sim_pty() {
   start_sim "$@"
-  pty=$sim_line
-  case "$pty" in /dev/pts/*) ;; *) fail "framesim printed no pty path: '$pty'" ;; esac
-  [ -e "$pty" ] || fail "framesim's pty $pty does not exist"
+  case "$sim_line" in /dev/pts/*) ;; *) fail "framesim printed no pty path: '$sim_line'" ;; esac
+  [ -e "$sim_line" ] || fail "framesim's pty $sim_line does not exist"
+  pty=$work/frame-line
+  ln -sfn "$sim_line" "$pty" || fail "cannot link $pty to $sim_line"
 }
+# Ends framesim; its pty's link goes first, so nothing reopens the pty once its number is free.
 stop_sim() {
+  [ -n "$pty" ] && rm -f "$pty"
   [ -n "$sim_pid" ] || return 0
   kill "$sim_pid" 2>/dev/null
   wait "$sim_pid" 2>/dev/null
