@@ -40,8 +40,8 @@ highlighted 9 "Edit Input Alpha Labels" || fail "the first item is not highlight
 
 # A click on item 5 through an attached client (a second tmux whose pane runs the client): tmux
 # turns the terminal's report into the one the program asked for. Press and release come in one
-# write; the highlight moves at the press, and Down acts afterwards only if the release was seen
-# (until then the menu waits for it). Esc first closes the item's box where there is one.
+# write; the highlight moves at the press, the release opens the item's save box (so it was seen),
+# and Esc closes it; Down then moves the highlight.
 tmux -L "$client_socket" -f /dev/null new-session -d -s client -x 80 -y 25 "TMUX= tmux -L '$socket' attach -t e2e"
 tmux -L "$client_socket" set -g status off
 wait_for 5 eval '[ -n "$(tmux_e2e list-clients)" ]' || fail "the tmux client did not attach"
@@ -55,8 +55,9 @@ for _ in 1 2 3; do  # the client may still be setting up its terminal at the fir
   fi
 done
 [ "$clicked" = yes ] || fail "the click on item 5 did not move the highlight"
+wait_for 3 shows "SAVE SYSTEM" || fail "the click's release did not open the save box"
 send_keys Escape
-sleep 0.2
+wait_for 3 eval '! shows "SAVE SYSTEM"' || fail "Esc did not close the save box"
 send_keys Down
 wait_for 3 highlighted 14 "Restore Complete" || fail "after the click the menu does not take keys (release lost?)"
 tmux -L "$client_socket" kill-server

@@ -41,8 +41,12 @@ sleep 0.2
 send_keys -l $'\e[<0;40;14m'
 wait_for 3 bar_on_row 14 || fail "a click on item 6 did not move the bar"
 bar_on_row 16 && fail "item 8 kept the bar after the click"
-send_keys Escape  # closes the restore box where there is one
-wait_for 3 menu_up || fail "the menu did not come back"
+# The release opens item 6's restore box; Esc closes it. The menu shows around the box, so each
+# wait is for the box: a key sent before the box is up goes to the menu, and one sent before it
+# has gone goes into its file name.
+wait_for 3 shows "RESTORE SYSTEM" || fail "the click's release did not open the restore box"
+send_keys Escape
+wait_for 3 eval '! shows "RESTORE SYSTEM"' || fail "Esc did not close the restore box"
 
 # "8" saves and ends.
 send_keys 8
