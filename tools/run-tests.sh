@@ -21,6 +21,26 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
 fi
 
+# The tests make pseudo-terminals (tmux panes, framesim's lines). Where it can (root, mount
+# namespaces), ctest runs with a /dev/pts of its own, so that no process outside the run, such as
+# a terminal left over from another run that reopens its line by a path whose number is free
+# again, can open and read them.
+private_ptys() {
+  [ "$(id -u)" -eq 0 ] && command -v unshare >/dev/null 2>&1 || return 1
+  unshare -m --propagation private bash -c \
+    'mount -t devpts -o newinstance,ptmxmode=0666 devpts /dev/pts && mount --bind /dev/pts/ptmx /dev/ptmx' \
+    >/dev/null 2>&1
+}
+run_ctest() {
+  if private_ptys; then
+    unshare -m --propagation private bash -c \
+      'mount -t devpts -o newinstance,ptmxmode=0666 devpts /dev/pts && mount --bind /dev/pts/ptmx /dev/ptmx && exec "$@"' \
+      ctest ctest "$@"
+  else
+    ctest "$@"
+  fi
+}
+
 generator=()
 command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -28,11 +48,11 @@ jobs=$(nproc 2>/dev/null || echo 2)
 echo "== plain build and tests"
 cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
-ctest --test-dir build -j "$jobs" --output-on-failure
+run_ctest --test-dir build -j "$jobs" --output-on-failure
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build and tests"
 cmake -S . -B build-asan "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug -DDRAVIK7_SANITIZE=ON -DDRAVIK7_BENCH=OFF
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan -j "$jobs" --output-on-failure
+  run_ctest --test-dir build-asan -j "$jobs" --output-on-failure
 echo "== all tests passed"
