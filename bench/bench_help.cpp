@@ -9,12 +9,9 @@
 // cells, at the viewer's first look for input. Each opening is closed by an ESC put in the
 // keyboard buffer at that first look.
 #include <benchmark/benchmark.h>
-#include <poll.h>
-#include <pty.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_pty_rig.h"
 #include "harness/scripted_line.h"
 #include "harness/work_dir.h"
 #include "link/serial.h"
@@ -40,7 +38,7 @@
 
 namespace {
 
-using bench_clock = std::chrono::steady_clock;
+using bench::bench_clock;
 
 const uint16_t ESC_KEY = 0x011B;
 
@@ -61,71 +59,16 @@ void open_menu()
     menu_screen();
 }
 
-// Reads the pty's master side, noting when the box's title arrives.
-class PtyReader {
-public:
-    explicit PtyReader(int master) : master_(master), thread_([this] { run(); }) {}
-    ~PtyReader()
-    {
-        stop_ = true;
-        thread_.join();
-    }
-    long bytes() const { return bytes_; }
-    long titles() const { return titles_; }
-    bench_clock::time_point last_title() const { return last_title_.load(); }
-    void settle(int quiet_ms) const
-    {
-        long seen = -1;
-        while (seen != bytes_) {
-            seen = bytes_;
-            std::this_thread::sleep_for(std::chrono::milliseconds(quiet_ms));
-        }
-    }
-
-private:
-    void run()
-    {
-        static const std::string title = "QRX System Control Help Screen";
-        std::string tail;
-        char buffer[65536];
-        while (!stop_) {
-            pollfd p{master_, POLLIN, 0};
-            if (poll(&p, 1, 5) <= 0)
-                continue;
-            ssize_t n = read(master_, buffer, sizeof buffer);
-            if (n <= 0)
-                continue;
-            auto now = bench_clock::now();
-            tail.append(buffer, size_t(n));
-            size_t at = tail.find(title);
-            if (at != std::string::npos) {
-                last_title_ = now;
-                ++titles_;
-                tail.erase(0, at + title.size());
-            } else if (tail.size() > title.size()) {
-                tail.erase(0, tail.size() - title.size());
-            }
-            bytes_ += n;
-        }
-    }
-    int master_;
-    std::atomic<bool> stop_{false};
-    std::atomic<long> bytes_{0};
-    std::atomic<long> titles_{0};
-    std::atomic<bench_clock::time_point> last_title_{};
-    std::thread thread_;
-};
-
 // Stands between the program and the presenter (or none): at the viewer's first look for input
 // the box is drawn; it notes the time, waits for the reader to have the title when there is
 // one, and puts ESC in the keyboard buffer so that the viewer closes.
 class FirstLook : public pc::ConsoleBackend {
 public:
-    FirstLook(pc::ConsoleBackend* inner, const PtyReader* reader) : inner_(inner), reader_(reader) {}
+    FirstLook(pc::ConsoleBackend* inner, const bench::PtyReader* reader) : inner_(inner), reader_(reader) {}
     void arm()
     {
         armed_ = true;
-        titles_before_ = reader_ ? reader_->titles() : 0;
+        titles_before_ = reader_ ? reader_->marks() : 0;
     }
     bench_clock::time_point drawn_at() const { return drawn_at_; }
     void poll(int) override
@@ -139,7 +82,7 @@ public:
         // The title comes as one run of text; a terminal that never shows it ends the wait.
         auto give_up = bench_clock::now() + std::chrono::seconds(2);
         if (reader_)
-            while (reader_->titles() == titles_before_ && bench_clock::now() < give_up)
+            while (reader_->marks() == titles_before_ && bench_clock::now() < give_up)
                 std::this_thread::yield();
         pc::push_key(ESC_KEY);
     }
@@ -151,7 +94,7 @@ public:
 
 private:
     pc::ConsoleBackend* inner_;
-    const PtyReader* reader_;
+    const bench::PtyReader* reader_;
     bool armed_ = false;
     long titles_before_ = 0;
     bench_clock::time_point drawn_at_{};
@@ -159,18 +102,13 @@ private:
 
 void presenter_figures()
 {
-    winsize size{25, 80, 0, 0};
     int master = -1, slave = -1;
-    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) {
-        std::perror("openpty");
-        return;
-    }
-    setenv("TERM", "xterm-256color", 1);
+    if (!bench::open_terminal_pty(&master, &slave)) return;
     const int openings = 300;
     std::vector<double> latency_us;
     long open_bytes = 0, close_bytes = 0;
     {
-        PtyReader reader(master);
+        bench::PtyReader reader(master, "QRX System Control Help Screen");  // notes the box's title
         open_menu();
         std::unique_ptr<pc::ConsoleBackend> terminal = pc::make_terminal_backend_on(slave, slave, true);
         FirstLook look(terminal.get(), &reader);
@@ -185,7 +123,7 @@ void presenter_figures()
                 std::fprintf(stderr, "xpoint.hlp is missing\n");
                 break;
             }
-            latency_us.push_back(std::chrono::duration<double, std::micro>(reader.last_title() - start).count());
+            latency_us.push_back(std::chrono::duration<double, std::micro>(reader.last_mark() - start).count());
             long opened = reader.bytes();
             look.poll(0);  // presents the restored menu
             reader.settle(5);

@@ -9,21 +9,18 @@
 // percentile and worst of many, and the bytes per take report and per page change. The
 // benchmarks then time the headless part alone (line to cells, and a full grid redraw).
 #include <benchmark/benchmark.h>
-#include <poll.h>
-#include <pty.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench_pty_rig.h"
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "comlib/com.h"
@@ -39,7 +36,7 @@
 
 namespace {
 
-using bench_clock = std::chrono::steady_clock;
+using bench::bench_clock;
 
 // The controller's side of COM2: what it has sent that the UART has not taken yet.
 std::shared_ptr<harness::LineState> line = std::make_shared<harness::LineState>();
@@ -83,75 +80,16 @@ bool mark_at(int col, int row)
     return pc::screen_cells()[(row - 1) * pc::SCREEN_COLS + (col - 1)].ch == 'X';
 }
 
-// Reads the pty's master side as a terminal emulator would, noting when an "X" arrives.
-class PtyReader {
-public:
-    explicit PtyReader(int master) : master_(master), thread_([this] { run(); }) {}
-    ~PtyReader()
-    {
-        stop_ = true;
-        thread_.join();
-    }
-    long bytes() const { return bytes_; }
-    long marks() const { return marks_; }
-    bench_clock::time_point last_mark() const
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return last_mark_;
-    }
-    // Waits until nothing has arrived for quiet_ms.
-    void settle(int quiet_ms) const
-    {
-        long seen = -1;
-        while (seen != bytes_) {
-            seen = bytes_;
-            std::this_thread::sleep_for(std::chrono::milliseconds(quiet_ms));
-        }
-    }
-
-private:
-    void run()
-    {
-        char buffer[65536];
-        while (!stop_) {
-            pollfd p{master_, POLLIN, 0};
-            if (poll(&p, 1, 5) <= 0) continue;
-            ssize_t n = read(master_, buffer, sizeof buffer);
-            if (n <= 0) continue;
-            auto now = bench_clock::now();
-            long x = std::count(buffer, buffer + n, 'X');
-            if (x > 0) {
-                std::lock_guard<std::mutex> lock(mutex_);
-                last_mark_ = now;
-            }
-            marks_ += x;
-            bytes_ += n;
-        }
-    }
-    int master_;
-    std::atomic<bool> stop_{false};
-    std::atomic<long> bytes_{0};
-    std::atomic<long> marks_{0};
-    mutable std::mutex mutex_;
-    bench_clock::time_point last_mark_{};
-    std::thread thread_;
-};
-
 void presenter_figures()
 {
-    winsize size{25, 80, 0, 0};
     int master = -1, slave = -1;
-    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) {
-        std::perror("openpty");
-        return;
-    }
-    setenv("TERM", "xterm-256color", 1);
+    if (!bench::open_terminal_pty(&master, &slave)) return;
 
     std::vector<double> latency_us;
     long take_bytes = 0, page_bytes[2] = {0, 0};
     const int reports = 2000, pages = 50;
     {
-        PtyReader reader(master);
+        bench::PtyReader reader(master, "X");  // notes when an "X" arrives
         open_display();
         std::unique_ptr<pc::ConsoleBackend> backend = pc::make_terminal_backend_on(slave, slave, true);
         pc::set_console_backend(backend.get());
