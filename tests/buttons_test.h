@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "buttons/edbutens.h"
+#include "channel_labels.h"
 #include "harness/harness.h"
 #include "link/serial.h"
 #include "platform/console.h"
@@ -17,21 +18,8 @@
 
 namespace buttons_test {
 
-// Input k is "Cam 001 " ... "Cam 256 ", output k "Mon 001 " ... (8 characters each).
-inline std::string input_label(int k)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "Cam %03d ", k + 1);
-    return text;
-}
-
-inline std::string output_label(int k)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "Mon %03d ", k + 1);
-    return text;
-}
-
+using channel_labels::input_label;
+using channel_labels::output_label;
 
 // PBnn of every template selects input nn, as at start-up; every output on template 01.
 inline void identity_tables()
@@ -45,10 +33,7 @@ inline void identity_tables()
 // The image as start-up leaves it, with those labels.
 inline void start_up_image()
 {
-    for (int k = 0; k < CHANNELS; k++) {
-        std::memcpy(input_alphas[k], input_label(k).c_str(), ALPHA_SLOT);
-        std::memcpy(output_alphas[k], output_label(k).c_str(), ALPHA_SLOT);
-    }
+    channel_labels::name_channels();
     identity_tables();
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "channel_labels.h"
 #include "harness/harness.h"
 #include "link/serial.h"
 #include "shell/dravik7.h"
@@ -16,28 +17,9 @@
 
 namespace xpoint_test {
 
-inline std::string input_label(int k)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "Cam %03d ", k + 1);
-    return text;
-}
-
-inline std::string output_label(int k)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "Mon %03d ", k + 1);
-    return text;
-}
-
-// Input k is "Cam 001 " ... "Cam 256 ", output k "Mon 001 " ... (8 characters each).
-inline void name_channels()
-{
-    for (int k = 0; k < CHANNELS; k++) {
-        std::memcpy(input_alphas[k], input_label(k).c_str(), ALPHA_SLOT);
-        std::memcpy(output_alphas[k], output_label(k).c_str(), ALPHA_SLOT);
-    }
-}
+using channel_labels::input_label;
+using channel_labels::name_channels;
+using channel_labels::output_label;
 
 // The crosspoint display as the main menu starts it, on an open port.
 inline int run_map(harness::Session& s)
