@@ -3,17 +3,16 @@
 // files that cannot be written whole.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 
 #include "alphas/editor.h"
 #include "alphas/label_file.h"
+#include "harness/file_size_limit.h"
 #include "harness/harness.h"
 #include "link/serial.h"
 #include "platform/console.h"
@@ -22,6 +21,7 @@
 
 namespace {
 
+using harness::FileSizeLimit;
 using harness::Session;
 
 void name_channels()
@@ -205,24 +205,18 @@ TEST(AlphaFileBoxes, SaveThatCannotBeWrittenShowsTheErrorAndKeepsTheOldFile)
     name_channels();
     s.write_file("old.alf", "the old file");
     std::set<std::string> before = files_in(s);
-    struct rlimit saved_limit;
-    getrlimit(RLIMIT_FSIZE, &saved_limit);
-    auto saved_handler = signal(SIGXFSZ, SIG_IGN);
+    std::unique_ptr<FileSizeLimit> limit;
     s.key(KEY_F5).keys("old.alf")
-        .check([](Session&) {
-            struct rlimit small = {10000, RLIM_INFINITY};
-            setrlimit(RLIMIT_FSIZE, &small);
-        })
+        .check([&](Session&) { limit = std::make_unique<FileSizeLimit>(10000); })
         .key(KEY_ENTER)
         .check([&](Session& s) {
-            setrlimit(RLIMIT_FSIZE, &saved_limit);
+            limit.reset();
             EXPECT_EQ(s.text(45, 18, 32), " Unable To Write Specified File ");
         })
         .key(KEY_ESC)
         .check([](Session& s) { EXPECT_EQ(s.text(59, 13, 14), field_empty); });
     run_editor(s, 0);
-    setrlimit(RLIMIT_FSIZE, &saved_limit);
-    signal(SIGXFSZ, saved_handler);
+    limit.reset();
     EXPECT_EQ(s.read_file("old.alf"), "the old file");
     EXPECT_EQ(files_in(s), before);
 }

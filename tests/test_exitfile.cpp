@@ -2,7 +2,6 @@
 // and ends the program; the next start reads them back. A short, long or damaged file is read as
 // far as it goes without breaking the image, and a failed write never costs the old file.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <csignal>
@@ -12,12 +11,14 @@
 #include <string>
 
 #include "alphas/edalphas.h"
+#include "harness/file_size_limit.h"
 #include "harness/harness.h"
 #include "harness/work_dir.h"
 #include "platform/console.h"
 #include "shell/dravik7.h"
 #include "shell/exitfile.h"
 
+using harness::FileSizeLimit;
 using harness::Session;
 
 namespace {
@@ -100,29 +101,6 @@ std::string patterned_exit_file()
     }
     return file;
 }
-
-// Keeps the file size limit low while it lives, so that writing runs out of room after the
-// file has been opened.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        old_handler_ = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        signal(SIGXFSZ, old_handler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*old_handler_)(int) = nullptr;
-};
 
 const char* const write_error_box[] = {
     "┌────────────────────────────────────────────────────────────┐",

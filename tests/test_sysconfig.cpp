@@ -2,14 +2,13 @@
 // what may be typed into their name field and in which colours it echoes, the file error box,
 // and the file itself, which is an exit file under another name.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
 
+#include "harness/file_size_limit.h"
 #include "harness/harness.h"
 #include "link/serial.h"
 #include "platform/console.h"
@@ -22,6 +21,7 @@
 
 namespace {
 
+using harness::FileSizeLimit;
 using harness::Session;
 
 const std::string SAVE_TOP = "╔════════[   SAVE SYSTEM   ]════════╗";
@@ -242,29 +242,6 @@ TEST(SystemFile, ANameThatCannotBeOpenedShowsTheFileErrorBox)
         EXPECT_TRUE(same_image(current_image(), before));
     }
 }
-
-// Keeps the file size limit low while it lives, so that writing runs out of room after the
-// file has been opened.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        old_handler_ = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        signal(SIGXFSZ, old_handler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*old_handler_)(int) = nullptr;
-};
 
 TEST(SystemFile, ASaveThatCannotBeWrittenCompletelyIsReportedAndKeepsTheOldFile)
 {
