@@ -7,12 +7,6 @@
 source "$(dirname "$0")/lib/e2e.sh" "$@" || exit 1
 need_programs dravik7 framesim
 
-# $3 characters of screen row $1 from column $2 (characters, not bytes: the frames are UTF-8).
-cells() {
-    local line
-    line=$(screen_row "$1")
-    echo "${line:$(( $2 - 1 )):$3}"
-}
 label_is() { [ "$(cells "$1" "$2" 8)" = "$3" ]; }
 
 start_sim_pty

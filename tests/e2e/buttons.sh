@@ -10,12 +10,6 @@
 source "$(dirname "$0")/lib/e2e.sh" "$@" || exit 1
 need_programs dravik7 framesim
 
-# $3 characters of screen row $1 from column $2 (characters, not bytes: the frames are UTF-8).
-cells() {
-    local line
-    line=$(screen_row "$1")
-    echo "${line:$(( $2 - 1 )):$3}"
-}
 head_is() { [ "$(cells "$1" "$2" 8)" = "$3" ]; }
 # The blocks of the send box's bar (row 7, columns 28 to 52).
 bar_blocks() { local bar; bar=$(cells 7 28 25); bar=${bar//▒/}; echo "${#bar}"; }

@@ -13,11 +13,7 @@ on_fail() {
 }
 
 # The 65 grid cells of screen row $1 (1-based), columns 14 to 78 (counted in characters).
-grid_cells() {
-    local line
-    line=$(screen_row "$1")
-    echo "${line:13:65}"
-}
+grid_cells() { cells "$1" 14 65; }
 # Column (1-based) of the "X" on screen row $1; empty when the row has none.
 x_column() {
     local cells

@@ -44,6 +44,12 @@ need_programs() {
 screen() { tmux -L "$socket" capture-pane -p -t e2e "$@" 2>/dev/null; }
 # Row $1 (1-based) of the pane; further options as for screen.
 screen_row() { screen "${@:2}" | sed -n "${1}p"; }
+# $3 characters of screen row $1 from column $2 (characters, not bytes: the frames are UTF-8).
+cells() {
+    local line
+    line=$(screen_row "$1")
+    echo "${line:$(( $2 - 1 )):$3}"
+}
 # Whether the pane shows the text $1 anywhere.
 shows() { screen | grep -qF -- "$1"; }
 send_keys() { tmux -L "$socket" send-keys -t e2e "$@"; }
