@@ -19,16 +19,6 @@ file_name_box label_file_box(const char* title)
     return {ALPHA_BOX_X, ALPHA_BOX_Y, title, PASS_SERVER_FILES, 0, 1, BLACK, LIGHTGRAY, 1};
 }
 
-void file_error(const char* message)
-{
-    mouse(MOUSE_HIDE);
-    put_message_box(ALPHA_BOX_X, ALPHA_BOX_Y, "   FILE ERROR", message);
-    mouse(MOUSE_SHOW);
-}
-
-const char* const cannot_open = " Unable To Open Specified File";
-const char* const cannot_write = " Unable To Write Specified File";
-
 }  // namespace
 
 void save_alphas(alpha_table_t alpha_table, int inout)
@@ -38,13 +28,10 @@ void save_alphas(alpha_table_t alpha_table, int inout)
     char name[FILE_NAME_LENGTH + 1];
     if (read_file_name(box, name) == KEY_ENTER) {
         const char (*notes)[NOTE_SLOT] = side_notes(inout);
-        int result = pc_replace_file(name, [&](FILE* file) {
-            return write_alpha_file(file, alpha_table, notes) == 1;
-        });
-        if (result == PC_REPLACED)
+        if (save_file_or_show_error(ALPHA_BOX_X, ALPHA_BOX_Y, name, [&](FILE* file) {
+                return write_alpha_file(file, alpha_table, notes) == 1;
+            }) == 1)
             show_file_name(name);
-        else
-            file_error(result == PC_NOT_OPENED ? cannot_open : cannot_write);
     }
     close_box(saved);
 }
@@ -60,7 +47,7 @@ bool restore_alphas(alpha_table_t alpha_table, int inout)
     }
     FILE* file = pc_fopen(name, "rb");
     if (file == nullptr) {
-        file_error(cannot_open);
+        show_file_error(ALPHA_BOX_X, ALPHA_BOX_Y, FILE_NOT_OPENED);
         close_box(saved);
         return false;
     }

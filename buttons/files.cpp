@@ -19,9 +19,6 @@
 
 namespace {
 
-const char* const FILE_ERROR = "   FILE ERROR";
-const char* const NOT_OPENED = " Unable To Open Specified File";
-const char* const NOT_WRITTEN = " Unable To Write Specified File";
 const char* const NOT_BUTTONS = " Not A Button Table File";
 
 // The box's buttons act once released, other presses are ignored, and typed characters are black
@@ -39,13 +36,6 @@ void show_file_name(const char* name)
     mouse(MOUSE_SHOW);
 }
 
-void file_error(const char* message)
-{
-    mouse(MOUSE_HIDE);
-    put_message_box(BOX_X, BOX_Y, FILE_ERROR, message);
-    mouse(MOUSE_SHOW);
-}
-
 bool write_button_file(FILE* file)
 {
     uint8_t image[BUTTON_FILE_SIZE];
@@ -58,14 +48,14 @@ int read_button_file(const char* name)
 {
     FILE* file = pc_fopen(name, "rb");
     if (file == nullptr) {
-        file_error(NOT_OPENED);
+        show_file_error(BOX_X, BOX_Y, FILE_NOT_OPENED);
         return 0;
     }
     uint8_t image[BUTTON_FILE_SIZE];
     long length = long(fread(image, 1, sizeof image, file));
     fclose(file);
     if (unpack_button_file(image, length) == 0) {
-        file_error(NOT_BUTTONS);
+        show_file_error(BOX_X, BOX_Y, NOT_BUTTONS);
         return 0;
     }
     return 1;
@@ -79,11 +69,8 @@ void save_buttons()
     open_box saved = open_file_name_box(box);
     char name[FILE_NAME_LENGTH + 1];
     if (read_file_name(box, name) == KEY_ENTER) {
-        int result = pc_replace_file(name, write_button_file);
-        if (result == PC_REPLACED)
+        if (save_file_or_show_error(BOX_X, BOX_Y, name, write_button_file) == 1)
             show_file_name(name);
-        else
-            file_error(result == PC_NOT_OPENED ? NOT_OPENED : NOT_WRITTEN);
     }
     close_box(saved);
 }

@@ -3,6 +3,7 @@
 #include "shell/file_name_box.h"
 
 #include "platform/console.h"
+#include "platform/files.h"
 #include "shell/boxes.h"
 #include "shell/dravik7.h"
 #include "shell/screen_kit.h"
@@ -120,4 +121,23 @@ int read_file_name(const file_name_box& box, char* name)
         dispatch_key(name_keys, key, e);
     }
     return e.result;
+}
+
+const char* const FILE_NOT_OPENED = " Unable To Open Specified File";
+const char* const FILE_NOT_WRITTEN = " Unable To Write Specified File";
+
+void show_file_error(int x, int y, const char* message)
+{
+    mouse(MOUSE_HIDE);
+    put_message_box(x, y, "   FILE ERROR", message);
+    mouse(MOUSE_SHOW);
+}
+
+int save_file_or_show_error(int x, int y, const char* name, const std::function<bool(FILE*)>& write)
+{
+    int result = pc_replace_file(name, write);
+    if (result == PC_REPLACED)
+        return 1;
+    show_file_error(x, y, result == PC_NOT_OPENED ? FILE_NOT_OPENED : FILE_NOT_WRITTEN);
+    return 0;
 }

@@ -2,8 +2,11 @@
 // where the operator types a name of up to 12 characters ("." to "~": no space, no hyphen),
 // takes the last one back with Backspace, and ends with Enter or ESC, or a click on the box's
 // "<Enter>" or "<ESC>". The complete-system files, the label files and the button files each
-// open one, set as their screens need it.
+// open one, set as their screens need it, and show the same file error box over it when a file
+// cannot be opened or written.
 #pragma once
+#include <cstdio>
+#include <functional>
 
 enum { FILE_NAME_LENGTH = 12 };
 
@@ -30,3 +33,14 @@ struct open_box open_file_name_box(const file_name_box& box);
 // it starts empty. Result: KEY_ENTER or KEY_ESC. The box stays up: the caller opens the file
 // (and shows its message box over the file box) and then closes it.
 int read_file_name(const file_name_box& box, char* name);
+
+// What the file error box says of a file that could not be opened, or not written whole (a save
+// that did not get every byte to the disk is no save: the old file stays as it was).
+extern const char* const FILE_NOT_OPENED;
+extern const char* const FILE_NOT_WRITTEN;
+// Shows the "   FILE ERROR" message box at (x, y), over the file box, and waits for ESC as
+// put_message_box does.
+void show_file_error(int x, int y, const char* message);
+// Saves the file `name` whole with pc_replace_file and write; where it could not be opened or
+// written whole, the file error box at (x, y) says which. Result: 1 when saved; 0 after the box.
+int save_file_or_show_error(int x, int y, const char* name, const std::function<bool(FILE*)>& write);

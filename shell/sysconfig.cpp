@@ -22,31 +22,16 @@ enum { BOX_X = 43, BOX_Y = 20 };
 const file_name_box SAVE_BOX = {BOX_X, BOX_Y, "  SAVE SYSTEM", PASS_ALL, 0, 1, BLACK, LIGHTGRAY, 0};
 const file_name_box RESTORE_BOX = {BOX_X, BOX_Y, "RESTORE SYSTEM", PASS_ALL, 0, 1, BLACK, LIGHTGRAY, 1};
 
-void show_file_error(const char* message)
-{
-    mouse(MOUSE_HIDE);
-    put_message_box(BOX_X, BOX_Y, "   FILE ERROR", message);
-    mouse(MOUSE_SHOW);
-}
-
-const char* const CANNOT_OPEN = " Unable To Open Specified File";
-// A save that did not get every byte to the disk is no save: the old file stays as it was.
-const char* const CANNOT_WRITE = " Unable To Write Specified File";
-
 void save_file(const char* name)
 {
-    int result = pc_replace_file(name, [](FILE* file) { return write_system_image(file) == 1; });
-    if (result == PC_NOT_OPENED)
-        show_file_error(CANNOT_OPEN);
-    else if (result != PC_REPLACED)
-        show_file_error(CANNOT_WRITE);
+    save_file_or_show_error(BOX_X, BOX_Y, name, [](FILE* file) { return write_system_image(file) == 1; });
 }
 
 void restore_file(const char* name)
 {
     FILE* file = pc_fopen(name, "rb");
     if (file == nullptr) {
-        show_file_error(CANNOT_OPEN);
+        show_file_error(BOX_X, BOX_Y, FILE_NOT_OPENED);
         return;
     }
     read_system_image(file);
