@@ -107,11 +107,7 @@ void show_file_name(const char* name)
 void alpha_screen(int inout, alpha_table_t alpha_table)
 {
     mouse(MOUSE_HIDE);
-    textbackground(LIGHTGRAY);
-    textcolor(BLUE);
-    clrscr();
-    for (int row = 1; row <= 24; ++row)
-        put_repeated(1, row, BLUE, LIGHTGRAY, char(GLYPH_LIGHT_SHADE), 80);
+    draw_shaded_backdrop();
     draw_texts(table_frame);
     for (int row = TABLE_FIRST_ROW; row <= TABLE_LAST_ROW; ++row)
         put_text_at(2, row, LIGHTGRAY, BLUE, table_row);

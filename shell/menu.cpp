@@ -109,11 +109,7 @@ const title_field menu_title[] = {{9, 30}};
 void menu_screen()
 {
     mouse(MOUSE_HIDE);
-    textbackground(LIGHTGRAY);
-    textcolor(BLUE);
-    clrscr();
-    for (int row = 1; row <= 24; ++row)
-        put_repeated(1, row, BLUE, LIGHTGRAY, char(GLYPH_LIGHT_SHADE), 80);
+    draw_shaded_backdrop();
 
     draw_frame(15, 7, 50, 12, SINGLE_FRAME, DARKGRAY, LIGHTGRAY, menu_title);
     draw_shadow(15, 7, 50, 12, GLYPH_MEDIUM_SHADE, DARKGRAY, LIGHTGRAY);

@@ -1,5 +1,5 @@
 // The polling pass every screen runs, the wait for a held button that keeps it running, and the
-// key legend at the foot of the full-screen displays.
+// key legend at the foot of the full-screen displays and the shaded backdrop behind the menu.
 #include "shell/screen_kit.h"
 
 #include "link/serial.h"
@@ -23,6 +23,15 @@ void wait_for_release(int flags)
 {
     while (left_button_down())
         polling_pass(flags);
+}
+
+void draw_shaded_backdrop()
+{
+    textbackground(LIGHTGRAY);
+    textcolor(BLUE);
+    clrscr();
+    for (int row = 1; row <= 24; ++row)
+        put_repeated(1, row, BLUE, LIGHTGRAY, char(GLYPH_LIGHT_SHADE), 80);
 }
 
 void draw_legend(std::span<const int> separators, std::span<const legend_key> keys)

@@ -160,3 +160,7 @@ struct legend_key {
 // light grey with "│" at the separator columns, then every key. Row 25 stops at column 79, so
 // the last screen cell is never written.
 void draw_legend(std::span<const int> separators, std::span<const legend_key> keys);
+
+// The backdrop of the main menu and the label editor: the screen cleared in blue on light grey,
+// then rows 1 to 24 in the light shade. The caller hides the pointer.
+void draw_shaded_backdrop();
