@@ -38,14 +38,7 @@ std::shared_ptr<harness::LineState> line = std::make_shared<harness::LineState>(
 // A fresh image with a scripted line on COM2 and labels that differ on every page.
 void power_on()
 {
-    reset_system_image();
-    pc::reset_console();
-    pc::reset_hardware();
-    for (int com = 1; com <= 4; ++com) pc::attach_line(com, nullptr);
-    *line = harness::LineState{};
-    pc::attach_line(2, std::make_unique<harness::ScriptedLine>(line));
-    setup_ports();
-    setmouse_TEXT();
+    bench::power_on_scripted(line);
     for (int k = 0; k < CHANNELS; ++k) {
         snprintf(input_alphas[k], ALPHA_SLOT, "Src%03d  ", k + 1);
         snprintf(input_chan_notes[k], NOTE_SLOT, "note of source %d", k + 1);

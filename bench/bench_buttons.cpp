@@ -40,14 +40,7 @@ std::shared_ptr<harness::LineState> line = std::make_shared<harness::LineState>(
 // differ from output to output, so that every step redraws every cell.
 void power_on()
 {
-    reset_system_image();
-    pc::reset_console();
-    pc::reset_hardware();
-    for (int com = 1; com <= 4; ++com) pc::attach_line(com, nullptr);
-    *line = harness::LineState{};
-    pc::attach_line(2, std::make_unique<harness::ScriptedLine>(line));
-    setup_ports();
-    setmouse_TEXT();
+    bench::power_on_scripted(line);
     for (int k = 0; k < CHANNELS; ++k) {
         snprintf(input_alphas[k], ALPHA_SLOT, "Src%03d  ", k + 1);
         snprintf(output_alphas[k], ALPHA_SLOT, "Dst%03d  ", k + 1);

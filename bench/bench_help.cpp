@@ -47,15 +47,7 @@ std::shared_ptr<harness::LineState> line = std::make_shared<harness::LineState>(
 
 void open_menu()
 {
-    reset_system_image();
-    pc::reset_console();
-    pc::reset_hardware();
-    for (int com = 1; com <= 4; ++com)
-        pc::attach_line(com, nullptr);
-    *line = harness::LineState{};
-    pc::attach_line(2, std::make_unique<harness::ScriptedLine>(line));
-    setup_ports();
-    setmouse_TEXT();
+    bench::power_on_scripted(line);
     menu_screen();
 }
 

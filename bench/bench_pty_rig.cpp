@@ -21,6 +21,7 @@
 #include "platform/presenter.h"
 #include "shell/dravik7.h"
 #include "shell/menu.h"
+#include "shell/toolkit.h"
 
 namespace bench {
 
@@ -91,6 +92,18 @@ void PtyReader::run()
         marks_ += found;
         bytes_ += n;
     }
+}
+
+void power_on_scripted(const std::shared_ptr<harness::LineState>& line)
+{
+    reset_system_image();
+    pc::reset_console();
+    pc::reset_hardware();
+    for (int com = 1; com <= 4; ++com) pc::attach_line(com, nullptr);
+    *line = harness::LineState{};
+    pc::attach_line(2, std::make_unique<harness::ScriptedLine>(line));
+    setup_ports();
+    setmouse_TEXT();
 }
 
 bool open_terminal_pty(int* master, int* slave)

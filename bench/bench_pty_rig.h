@@ -14,6 +14,8 @@
 #include <vector>
 #include <atomic>
 
+#include "harness/scripted_line.h"
+
 namespace bench {
 
 using bench_clock = std::chrono::steady_clock;
@@ -45,6 +47,10 @@ private:
     bench_clock::time_point last_mark_{};
     std::thread thread_;  // last, so that it starts with the rest in place
 };
+
+// A fresh image: the console and the hardware reset, no lines but a scripted one on COM2 whose
+// state is `line` (cleared), the ports set up and the pointer in text mode.
+void power_on_scripted(const std::shared_ptr<harness::LineState>& line);
 
 // Opens a 25 x 80 pty with TERM set for the presenter. Result: true; false (with perror) when
 // none can be had.

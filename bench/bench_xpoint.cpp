@@ -54,14 +54,7 @@ void feed(const std::vector<uint8_t>& bytes)
 // The crosspoint display up on COM2, as the main menu leaves it.
 void open_display()
 {
-    reset_system_image();
-    pc::reset_console();
-    pc::reset_hardware();
-    for (int com = 1; com <= 4; ++com) pc::attach_line(com, nullptr);
-    *line = harness::LineState{};
-    pc::attach_line(2, std::make_unique<harness::ScriptedLine>(line));
-    setup_ports();
-    setmouse_TEXT();
+    bench::power_on_scripted(line);
     for (int o = 0; o < CHANNELS; o++) outputs[o] = uint8_t(o * 37 % CHANNELS);  // marks all over
     in_page = 0;
     out_page = 0;
