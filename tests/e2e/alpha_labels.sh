@@ -30,10 +30,7 @@ wait_for 5 label_is 5 10 "Spoiled!" || fail "the second edit did not show"
 send_keys Escape
 wait_for 5 menu_up || fail "Esc did not go back to the main menu"
 
-send_keys 7
-wait_for 5 shows "Retrieving Current Information" || fail "key 7 did not start the retrieval"
-wait_for 20 eval '! shows "Retrieving Current Information"' || fail "the retrieval never finished"
-shows "SYSTEM ERROR" && fail "the retrieval reported an error"
+retrieve_configuration
 
 send_keys 4
 wait_for 10 shows "DYNAMIC CROSSPOINT DISPLAY SCREEN" || fail "key 4 did not open the crosspoint map"

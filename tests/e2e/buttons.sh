@@ -42,10 +42,7 @@ wait_for 5 head_is 4 41 "PB05 007" || fail "the unsent change did not show"
 send_keys Escape
 wait_for 5 menu_up || fail "Esc did not go back to the main menu"
 
-send_keys 7
-wait_for 5 shows "Retrieving Current Information" || fail "key 7 did not start the retrieval"
-wait_for 20 eval '! shows "Retrieving Current Information"' || fail "the retrieval never finished"
-shows "SYSTEM ERROR" && fail "the retrieval reported an error"
+retrieve_configuration
 
 open_editor
 head_is 4 41 "PB05 200" || fail "the frame did not keep input 200 on PB05 of output 001"

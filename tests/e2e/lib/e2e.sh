@@ -104,6 +104,14 @@ wait_for() {
   return 1
 }
 
+# Main-menu item 7: the configuration fetched back from the frame, without an error.
+retrieve_configuration() {
+  send_keys 7
+  wait_for 5 shows "Retrieving Current Information" || fail "key 7 did not start the retrieval"
+  wait_for 20 eval '! shows "Retrieving Current Information"' || fail "the retrieval never finished"
+  if shows "SYSTEM ERROR"; then fail "the retrieval reported an error"; fi
+}
+
 # Runs the shell command $1 in $work, in the 80 x 25 pane of a fresh tmux server (one that is
 # going away takes no new session). When it ends the pane shows "exit status N", then runs the
 # command $2 if given, and stays.
