@@ -131,7 +131,9 @@ struct Program {
 
 // The terminal under test, on its crosspoint display; nullptr-like (pid -1) when it never came up.
 std::unique_ptr<Program> start_dravik7(const Line& line, const char* baud) {
-    std::string exe = std::string(DRAVIK7_BINARY_DIR) + "/dravik7";
+    // Another build of the terminal may be named, to compare two in the same run.
+    const char* other = getenv("DRAVIK7_BENCH_PROGRAM");
+    std::string exe = other && *other ? other : std::string(DRAVIK7_BINARY_DIR) + "/dravik7";
     auto p = std::make_unique<Program>(std::vector<std::string>{exe, "/R=N", "/Q=N", baud}, line.path);
     if (!read_until(p->terminal, "MAIN SYSTEM CONTROL MENU", 5000)) return nullptr;
     drain(p->terminal, 100);

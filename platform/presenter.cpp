@@ -4,8 +4,12 @@
 // keys only as terminal-specific extended codes.
 //
 // When the screen's generation has moved on, only the cells that differ from what was last
-// presented are copied into stdscr, and ncurses sends the terminal only those, once per present,
-// so a report that changes one cell costs one cell and an idle program writes nothing.
+// presented are copied into stdscr, and only those are sent, once per present, so a report that
+// changes one cell costs one cell and an idle program writes nothing. ncurses draws whole screens
+// (take-over, resize, the too-small notice); the few cells of an ordinary change are written here
+// with the terminal's own strings, looked up once, because ncurses' update formats every colour
+// and move anew: most of the CPU a take report cost. Before ncurses draws again the terminal is put
+// back in the state ncurses believes (normal attributes, its pair 0) and ncurses repaints it all.
 #include "platform/presenter.h"
 
 #include <cerrno>
@@ -13,6 +17,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -138,6 +143,10 @@ public:
     }
 
     void shutdown() override {
+        if (taken && written_past_curses_ && !hung_up()) {
+            hand_back_to_curses();  // so that ncurses leaves the screen from where it really is
+            refresh();
+        }
         if (taken) {
             write_fd(out_fd_, MOUSE_OFF, sizeof MOUSE_OFF - 1);
             curs_set(1);
@@ -165,6 +174,11 @@ private:
     void present_notice();
     void gather_input(int wait_ms);
     short pair_for(uint8_t attribute, attr_t* extra);
+    void prepare_direct_writes();
+    bool write_directly(int shape, int x, int y);
+    const std::string& attribute_string(uint8_t attribute);
+    std::string pair_colours(short pair);
+    void hand_back_to_curses();
 
     int in_fd_, out_fd_;
     bool draw_;
@@ -182,6 +196,18 @@ private:
     int colours_ = 0;
     std::unordered_map<int, short> pairs_;
     short next_pair_ = 1;
+    // Writing cell changes past ncurses.
+    bool direct_ok_ = false;            // the terminal has the strings needed, the locale is UTF-8
+    bool written_past_curses_ = false;  // ncurses' idea of the terminal is out of date
+    bool bottom_right_scrolls_ = false;
+    int direct_attribute_ = -1;         // the attribute the terminal is set to; -1 not known
+    const char *cup_ = nullptr, *sgr0_ = nullptr, *bold_ = nullptr, *rev_ = nullptr;
+    const char *setaf_ = nullptr, *setab_ = nullptr;
+    std::vector<std::string> moves_;    // cursor move to each cell, made when first needed
+    std::string attribute_strings_[256];
+    bool attribute_known_[256] = {};
+    std::vector<int> changed_cells_;    // indexes of the cells the last copy put
+    std::string out_;
     KeyDecoder decoder_;
     long last_byte_ms_ = 0;
     long waited_until_us_ = 0;  // when the last wait that slept ended
@@ -269,6 +295,7 @@ void TerminalPresenter::take_over() {
             pairs_[COLOR_WHITE * 256 + COLOR_BLACK] = 0;
         }
     }
+    prepare_direct_writes();
 
     emergency.length = 0;
     append_emergency(MOUSE_OFF);
@@ -302,6 +329,125 @@ short TerminalPresenter::pair_for(uint8_t attribute, attr_t* extra) {
     return pair;
 }
 
+const char* terminal_string(const char* name) {
+    const char* s = tigetstr(const_cast<char*>(name));
+    return s && s != reinterpret_cast<const char*>(-1) ? s : nullptr;
+}
+
+void TerminalPresenter::prepare_direct_writes() {
+    cup_ = terminal_string("cup");
+    sgr0_ = terminal_string("sgr0");
+    bold_ = terminal_string("bold");
+    rev_ = terminal_string("rev");
+    setaf_ = terminal_string("setaf");
+    setab_ = terminal_string("setab");
+    // Strings with delays in them ($<5>) are left to ncurses, which knows how to pad.
+    bool usable = true;
+    for (const char* s : {cup_, sgr0_, bold_, rev_, setaf_, setab_})
+        if (s && strstr(s, "$<")) usable = false;
+    bool colour_strings = colours_ == 0 || (setaf_ && setab_);
+    direct_ok_ = usable && cup_ && sgr0_ && bold_ && rev_ && colour_strings &&
+                 strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    // Writing the last cell of a terminal that wraps at once and has no room to wait would scroll it.
+    bottom_right_scrolls_ = tigetflag(const_cast<char*>("am")) > 0 && tigetflag(const_cast<char*>("xenl")) <= 0;
+    moves_.assign(size_t(SCREEN_ROWS * SCREEN_COLS), std::string());
+    for (bool& known : attribute_known_) known = false;
+    written_past_curses_ = false;
+    direct_attribute_ = -1;
+}
+
+// The colours of an ncurses pair as the terminal's strings (pair 0 too: ncurses sets its light grey
+// on black outright); empty if one is the default colour.
+std::string TerminalPresenter::pair_colours(short pair) {
+    if (colours_ == 0) return "";
+    short fg = 0, bg = 0;
+    if (pair_content(pair, &fg, &bg) != OK || fg < 0 || bg < 0) return "";
+    std::string s = tiparm(setaf_, int(fg));
+    s += tiparm(setab_, int(bg));
+    return s;
+}
+
+// What sets the terminal to a PC attribute from any state; empty if it cannot be said.
+const std::string& TerminalPresenter::attribute_string(uint8_t attribute) {
+    if (!attribute_known_[attribute]) {
+        attr_t extra;
+        short pair = pair_for(attribute, &extra);
+        std::string colours = pair_colours(pair);
+        std::string s;
+        if (colours_ == 0 || !colours.empty()) {
+            s = sgr0_;
+            if (extra & A_BOLD) s += bold_;
+            if (extra & A_REVERSE) s += rev_;
+            s += colours;
+        }
+        attribute_strings_[attribute] = s;
+        attribute_known_[attribute] = true;
+    }
+    return attribute_strings_[attribute];
+}
+
+void append_utf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+// Writes the cells of the last copy and the cursor's place to the terminal. Result: false, with
+// nothing written, where ncurses must do it (a glyph that is not one cell wide, a cell that would
+// scroll the terminal, an attribute that cannot be set from the terminal's strings).
+bool TerminalPresenter::write_directly(int shape, int x, int y) {
+    const ScreenCell* cells = screen_cells();
+    for (int index : changed_cells_) {
+        char32_t c = cp437_to_unicode(cells[index].ch);
+        if (c > 0xFFFF || wcwidth(wchar_t(c)) != 1) return false;
+        if (bottom_right_scrolls_ && index / SCREEN_COLS == LINES - 1 && index % SCREEN_COLS == COLS - 1) return false;
+        if (attribute_string(cells[index].attr).empty()) return false;
+    }
+    auto move_to = [&](int row, int column) {
+        std::string& move = moves_[size_t(row * SCREEN_COLS + column)];
+        if (move.empty()) move = tiparm(cup_, row, column);
+        out_ += move;
+    };
+    out_.clear();
+    int row = -1, column = -1;  // where the cursor is; -1 not known
+    for (int index : changed_cells_) {
+        const ScreenCell& cell = cells[index];
+        int cy = index / SCREEN_COLS, cx = index % SCREEN_COLS;
+        if (cy != row || cx != column) move_to(cy, cx);
+        if (cell.attr != direct_attribute_) {
+            out_ += attribute_string(cell.attr);
+            direct_attribute_ = cell.attr;
+        }
+        append_utf8(out_, cp437_to_unicode(cell.ch));
+        row = cy;
+        column = cx + 1;
+        if (column >= COLS) row = -1;  // at the margin the terminal decides where it is
+    }
+    if (shape != 0) move_to(y - 1, x - 1);
+    write_fd(out_fd_, out_.data(), out_.size());
+    written_past_curses_ = true;
+    return true;
+}
+
+// Puts the terminal back in the attributes ncurses left it in and has ncurses repaint the whole
+// screen at its next update, since what it believes is on the screen is out of date.
+void TerminalPresenter::hand_back_to_curses() {
+    if (!written_past_curses_) return;
+    std::string s = sgr0_;
+    s += pair_colours(0);
+    write_fd(out_fd_, s.data(), s.size());
+    clearok(curscr, TRUE);
+    written_past_curses_ = false;
+    direct_attribute_ = -1;
+}
+
 void TerminalPresenter::present_screen() {
     if (resized) {
         resized = 0;
@@ -315,7 +461,9 @@ void TerminalPresenter::present_screen() {
         return;
     }
     if (!fresh_ && !notice_ && shown_ == screen_generation()) return;
-    if (fresh_ || notice_) {
+    const bool whole = fresh_ || notice_;
+    if (whole) {
+        hand_back_to_curses();
         erase();
         clearok(curscr, TRUE);
         shown_shape_ = -1;
@@ -337,6 +485,8 @@ void TerminalPresenter::present_screen() {
     shown_shape_ = shape;
     shown_x_ = x;
     shown_y_ = y;
+    if (!whole && direct_ok_ && write_directly(shape, x, y)) return;
+    hand_back_to_curses();
     refresh();
 }
 
@@ -346,6 +496,7 @@ bool TerminalPresenter::copy_changed_cells() {
     const bool all = shown_shape_ < 0;
     const ScreenCell* cells = screen_cells();
     bool changed = false;
+    changed_cells_.clear();
     for (int y = 0; y < SCREEN_ROWS; ++y) {
         const ScreenCell* row = cells + y * SCREEN_COLS;
         ScreenCell* shown = shown_cells_ + y * SCREEN_COLS;
@@ -360,6 +511,7 @@ bool TerminalPresenter::copy_changed_cells() {
             setcchar(&cc, text, extra, pair, nullptr);
             mvwadd_wch(stdscr, y, x, &cc);  // the last cell reports ERR (no room to advance)
             shown[x] = cell;
+            changed_cells_.push_back(y * SCREEN_COLS + x);
             changed = true;
         }
     }
@@ -367,6 +519,7 @@ bool TerminalPresenter::copy_changed_cells() {
 }
 
 void TerminalPresenter::present_notice() {
+    hand_back_to_curses();
     erase();
     attrset(A_NORMAL);
     char line[80];

@@ -100,6 +100,44 @@ TEST_F(Presenter, DrawsChangesInPcColoursAndNothingWhenNothingChanged) {
     EXPECT_LT(one.size(), 64u) << one.substr(1);  // that cell, not the screen
 }
 
+TEST_F(Presenter, AChangedCellIsPlacedAndColouredAndAWholeRepaintKeepsIt) {
+    setcursortype(CURSOR_HIDDEN);
+    textattr(0x07);
+    gotoxy(1, 1);
+    cputs("menu");
+    backend_->poll(0);
+    drain();
+    textattr(0x1E);  // yellow on blue
+    gotoxy(20, 10);
+    putch('Z');
+    backend_->poll(0);
+    std::string one = drain();
+    size_t at = one.find("\033[10;20H");
+    ASSERT_NE(at, std::string::npos) << one.substr(1);
+    size_t colour = one.find("48;5;19m", at), z = one.find('Z', at);
+    EXPECT_NE(colour, std::string::npos);
+    EXPECT_LT(colour, z);
+
+    resize(25, 80);  // repainted whole by ncurses: what was written past it is there too
+    backend_->poll(0);
+    std::string whole = drain();
+    EXPECT_NE(whole.find("menu"), std::string::npos);
+    EXPECT_NE(whole.find('Z'), std::string::npos);
+}
+
+TEST_F(Presenter, ATerminalWhoseStringsCarryDelaysGetsNoDelayMarks) {
+    setenv("TERM", "vt100", 1);  // read when the screen is taken over
+    backend_->poll(0);
+    drain();
+    textattr(0x70);
+    gotoxy(20, 10);
+    cputs("Z");
+    backend_->poll(0);
+    std::string one = drain();
+    EXPECT_NE(one.find('Z'), std::string::npos);
+    EXPECT_EQ(one.find("$<"), std::string::npos) << one.substr(1);
+}
+
 TEST_F(Presenter, KeysAndMouseReportsReachTheBiosAndTheDriver) {
     backend_->poll(0);
     drain();
