@@ -50,9 +50,13 @@ private:
 class DeviceLine : public Line {
 public:
     // Opens path. nullptr when it cannot be opened or is no terminal device; *error (if given)
-    // then gets the reason (strerror text).
+    // then gets the reason (strerror text). A device that went is tried again reopen_interval_ms
+    // after it went, and as long again after every failed try. The default outlasts the 2 s for
+    // which a UART holds a byte the line does not take, so that a program that waits a bounded
+    // time for its transmitter sees the line stop even when the path answers again at once (an
+    // adapter plugged straight back, a pty's number taken by the next pair).
     static std::unique_ptr<DeviceLine> open(const std::string& path, std::string* error = nullptr,
-                                            int reopen_interval_ms = 1000);
+                                            int reopen_interval_ms = 3000);
     ~DeviceLine() override;
 
     void set_format(unsigned baud, int data_bits, char parity, int stop_bits) override;

@@ -352,6 +352,45 @@ TEST(DeviceLine, GoesSilentWhenTheFarSideClosesAndComesBackWithItsFormat) {
     EXPECT_EQ(read_n(again->master, 1), Bytes{'!'});
 }
 
+// A far side that goes in the middle of a send is a transmitter that stops taking bytes, for
+// longer than a UART holds a refused byte, even when a new pty pair takes the path at once: a
+// bounded send stops and says so instead of going on into whatever answers under the name.
+TEST(DeviceLine, AFarSideThatGoesTakesNoByteForLongerThanAStalledUartHoldsOne) {
+    auto pty = std::make_unique<Pty>();
+    std::string path = pty->slave;
+    auto line = pc::DeviceLine::open(path);
+    ASSERT_TRUE(line);
+    ASSERT_TRUE(line->send('x'));
+    pty->close_master();
+    auto gone = std::chrono::steady_clock::now();
+    EXPECT_FALSE(line->send('y'));
+
+    std::vector<std::unique_ptr<Pty>> others;
+    std::unique_ptr<Pty> again;
+    for (int i = 0; i < 8 && !again; ++i) {
+        auto p = std::make_unique<Pty>();
+        if (p->slave == path)
+            again = std::move(p);
+        else
+            others.push_back(std::move(p));
+    }
+    if (!again) GTEST_SKIP() << "another process took " << path;
+
+    int refused = 0;
+    while (std::chrono::steady_clock::now() < gone + 2s) {
+        EXPECT_FALSE(line->send('z'));
+        EXPECT_FALSE(line->connected());
+        ++refused;
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_TRUE(eventually([&] {
+        uint8_t b, e;
+        line->receive(&b, &e);
+        return line->connected();
+    })) << "tried again after that";
+}
+
 // ---------------------------------------------------------------------------------------------
 // TCP line
 
