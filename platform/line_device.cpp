@@ -75,6 +75,14 @@ bool is_own_terminal(int fd) {
     return false;
 }
 
+// The device number of fd when it is a pty's slave side (majors 136 to 143), else 0.
+uint64_t pty_number(int fd) {
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return 0;
+    unsigned m = major(st.st_rdev);
+    return m >= 136 && m <= 143 ? uint64_t(st.st_rdev) : 0;
+}
+
 int open_device(const std::string& path, int* error) {
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -118,6 +126,8 @@ DeviceLine::~DeviceLine() {
 
 // Raw mode with error marking; the speed stays as found until the UART sets one.
 void DeviceLine::configure() {
+    struct stat st;
+    named_by_link_ = lstat(path_.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
     termios t {};
     if (tcgetattr(fd_, &t) == 0) {
         cfmakeraw(&t);
@@ -306,7 +316,11 @@ void MarkDecoder::feed(const uint8_t* data, size_t n, uint8_t counted, bool pari
 }
 
 void DeviceLine::lost() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) {
+        // Named by a link, the device is whatever the link's keeper points it at next.
+        gone_pty_ = named_by_link_ ? 0 : pty_number(fd_);
+        ::close(fd_);
+    }
     fd_ = -1;
     marks_.reset();
     reopen_at_ms_ = steady_ms() + reopen_interval_ms_;
@@ -319,6 +333,11 @@ void DeviceLine::try_reopen() {
     int err = 0;
     int fd = open_device(path_, &err);
     if (fd < 0) return;
+    if (gone_pty_ != 0 && pty_number(fd) == gone_pty_) {  // the next pair under the old number
+        ::close(fd);
+        return;
+    }
+    gone_pty_ = 0;
     fd_ = fd;
     configure();
 }

@@ -12,7 +12,10 @@
 // A device that goes away (USB adapter pulled, the far side of a pty closed: EIO, ENXIO, hang-up)
 // makes the line silent: it is closed, sends fail, nothing arrives, and the path is tried again
 // every reopen interval from the calls the UART makes anyway, so nothing waits for it. When it
-// opens again the last format and modem control are put back.
+// opens again the last format and modem control are put back. A pty named by its own path
+// (/dev/pts/N) whose far side closed is gone for good: the kernel gives its number to the next
+// pair made, whoever makes it (another program's terminal window, say), so that pty number is not
+// taken again. A pty named by a link is whatever the link's keeper points it at next.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -92,6 +95,8 @@ private:
     int fd_;
     int reopen_interval_ms_;
     int64_t reopen_at_ms_ = 0;  // steady clock
+    uint64_t gone_pty_ = 0;     // the device number of the pty that went, 0 for none
+    bool named_by_link_ = false;  // the path was a link when the device was opened
     RestingReader reader_;
     bool counters_ = true;      // the driver answers TIOCGICOUNT
     bool modem_lines_ = true;   // the driver answers TIOCMGET (a pty does not)

@@ -307,15 +307,30 @@ TEST(DeviceLine, CannotOpenSaysWhy) {
     unlink(name);
 }
 
+// A path that is a link, as a pty bridge makes one, pointed at a new pair once the old one went.
+struct PtyLink {
+    std::string path;
+    explicit PtyLink(const std::string& target) {
+        path = ::testing::TempDir() + "dravik7-line-" + std::to_string(getpid());
+        point_at(target);
+    }
+    ~PtyLink() { unlink(path.c_str()); }
+    void point_at(const std::string& target) {
+        unlink(path.c_str());
+        EXPECT_EQ(symlink(target.c_str(), path.c_str()), 0);
+    }
+};
+
 TEST(DeviceLine, GoesSilentWhenTheFarSideClosesAndComesBackWithItsFormat) {
     auto pty = std::make_unique<Pty>();
-    std::string path = pty->slave;
-    auto line = pc::DeviceLine::open(path, nullptr, 20);
+    PtyLink link(pty->slave);
+    auto line = pc::DeviceLine::open(link.path, nullptr, 20);
     ASSERT_TRUE(line);
     line->set_format(9600, 8, 'N', 2);
     ASSERT_TRUE(line->send('x'));
     EXPECT_EQ(read_n(pty->master, 1), Bytes{'x'});
 
+    auto again = std::make_unique<Pty>();  // made while the first is open: another number
     pty->close_master();
     uint8_t b, e;
     EXPECT_FALSE(line->receive(&b, &e));
@@ -326,18 +341,7 @@ TEST(DeviceLine, GoesSilentWhenTheFarSideClosesAndComesBackWithItsFormat) {
     EXPECT_GE(line->next_event_ms(), 0);
     EXPECT_LE(line->next_event_ms(), 20);
 
-    // The kernel hands out the lowest free pty number, so a new pair usually gets the old path.
-    std::vector<std::unique_ptr<Pty>> others;
-    std::unique_ptr<Pty> again;
-    for (int i = 0; i < 8 && !again; ++i) {
-        auto p = std::make_unique<Pty>();
-        if (p->slave == path)
-            again = std::move(p);
-        else
-            others.push_back(std::move(p));
-    }
-    if (!again) GTEST_SKIP() << "another process took " << path;
-
+    link.point_at(again->slave);
     EXPECT_TRUE(eventually([&] {
         line->receive(&b, &e);
         return line->connected();
@@ -352,17 +356,14 @@ TEST(DeviceLine, GoesSilentWhenTheFarSideClosesAndComesBackWithItsFormat) {
     EXPECT_EQ(read_n(again->master, 1), Bytes{'!'});
 }
 
-// A far side that goes in the middle of a send is a transmitter that stops taking bytes, for
-// longer than a UART holds a refused byte, even when a new pty pair takes the path at once: a
-// bounded send stops and says so instead of going on into whatever answers under the name.
-TEST(DeviceLine, AFarSideThatGoesTakesNoByteForLongerThanAStalledUartHoldsOne) {
+// The kernel hands out the lowest free pty number, so the next pair made, by anyone, usually gets
+// the path of the one that went: it is someone else's, and is neither opened nor set up.
+TEST(DeviceLine, APtyNumberTakenByTheNextPairIsNotOpened) {
     auto pty = std::make_unique<Pty>();
     std::string path = pty->slave;
-    auto line = pc::DeviceLine::open(path);
+    auto line = pc::DeviceLine::open(path, nullptr, 20);
     ASSERT_TRUE(line);
-    ASSERT_TRUE(line->send('x'));
     pty->close_master();
-    auto gone = std::chrono::steady_clock::now();
     EXPECT_FALSE(line->send('y'));
 
     std::vector<std::unique_ptr<Pty>> others;
@@ -375,6 +376,34 @@ TEST(DeviceLine, AFarSideThatGoesTakesNoByteForLongerThanAStalledUartHoldsOne) {
             others.push_back(std::move(p));
     }
     if (!again) GTEST_SKIP() << "another process took " << path;
+
+    termios before = again->attributes();
+    EXPECT_FALSE(eventually([&] {
+        uint8_t b, e;
+        line->receive(&b, &e);
+        line->send('z');
+        return line->connected();
+    }));
+    EXPECT_EQ(again->attributes().c_lflag, before.c_lflag) << "left as its owner set it";
+    write_all(again->master, {'k'});
+    uint8_t b, e;
+    EXPECT_FALSE(line->receive(&b, &e));
+}
+
+// A far side that goes in the middle of a send is a transmitter that stops taking bytes, for
+// longer than a UART holds a refused byte, even when the path answers again at once: a bounded
+// send stops and says so instead of going on into whatever answers under the name.
+TEST(DeviceLine, AFarSideThatGoesTakesNoByteForLongerThanAStalledUartHoldsOne) {
+    auto pty = std::make_unique<Pty>();
+    PtyLink link(pty->slave);
+    auto line = pc::DeviceLine::open(link.path);
+    ASSERT_TRUE(line);
+    ASSERT_TRUE(line->send('x'));
+    auto again = std::make_unique<Pty>();
+    pty->close_master();
+    auto gone = std::chrono::steady_clock::now();
+    EXPECT_FALSE(line->send('y'));
+    link.point_at(again->slave);
 
     int refused = 0;
     while (std::chrono::steady_clock::now() < gone + 2s) {
