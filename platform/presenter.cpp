@@ -177,6 +177,8 @@ private:
     void prepare_direct_writes();
     bool write_directly(int shape, int x, int y);
     const std::string& attribute_string(uint8_t attribute);
+    void append_attribute_change(int from, uint8_t to);
+    const std::string& colour_string(int which, short colour);
     std::string pair_colours(short pair);
     void hand_back_to_curses();
 
@@ -206,6 +208,12 @@ private:
     std::vector<std::string> moves_;    // cursor move to each cell, made when first needed
     std::string attribute_strings_[256];
     bool attribute_known_[256] = {};
+    struct Look {
+        attr_t extra = 0;
+        short fg = -1, bg = -1;
+    };
+    Look looks_[256];                   // what each attribute string sets
+    std::string colour_strings_[2][256];  // setaf, setab for each colour, made when first needed
     std::vector<int> changed_cells_;    // indexes of the cells the last copy put
     std::string out_;
     KeyDecoder decoder_;
@@ -352,6 +360,8 @@ void TerminalPresenter::prepare_direct_writes() {
     bottom_right_scrolls_ = tigetflag(const_cast<char*>("am")) > 0 && tigetflag(const_cast<char*>("xenl")) <= 0;
     moves_.assign(size_t(SCREEN_ROWS * SCREEN_COLS), std::string());
     for (bool& known : attribute_known_) known = false;
+    for (auto& strings : colour_strings_)
+        for (std::string& string : strings) string.clear();
     written_past_curses_ = false;
     direct_attribute_ = -1;
 }
@@ -373,6 +383,9 @@ const std::string& TerminalPresenter::attribute_string(uint8_t attribute) {
         attr_t extra;
         short pair = pair_for(attribute, &extra);
         std::string colours = pair_colours(pair);
+        looks_[attribute].extra = extra;
+        if (colours_ == 0 || pair_content(pair, &looks_[attribute].fg, &looks_[attribute].bg) != OK)
+            looks_[attribute].fg = looks_[attribute].bg = -1;
         std::string s;
         if (colours_ == 0 || !colours.empty()) {
             s = sgr0_;
@@ -384,6 +397,28 @@ const std::string& TerminalPresenter::attribute_string(uint8_t attribute) {
         attribute_known_[attribute] = true;
     }
     return attribute_strings_[attribute];
+}
+
+const std::string& TerminalPresenter::colour_string(int which, short colour) {
+    std::string& s = colour_strings_[which][colour];
+    if (s.empty()) s = tiparm(which == 0 ? setaf_ : setab_, int(colour));
+    return s;
+}
+
+// From one attribute to another: only the colour that differs where bold and reverse stay as
+// they are, else the whole attribute from normal.
+void TerminalPresenter::append_attribute_change(int from, uint8_t to) {
+    const Look& now = looks_[to];
+    if (from >= 0 && colours_ > 0) {
+        const Look& was = looks_[from];
+        bool colours_known = now.fg >= 0 && now.bg >= 0 && now.fg < 256 && now.bg < 256 && was.fg >= 0 && was.bg >= 0;
+        if (colours_known && was.extra == now.extra) {
+            if (was.fg != now.fg) out_ += colour_string(0, now.fg);
+            if (was.bg != now.bg) out_ += colour_string(1, now.bg);
+            return;
+        }
+    }
+    out_ += attribute_string(to);
 }
 
 void append_utf8(std::string& out, char32_t c) {
@@ -422,7 +457,7 @@ bool TerminalPresenter::write_directly(int shape, int x, int y) {
         int cy = index / SCREEN_COLS, cx = index % SCREEN_COLS;
         if (cy != row || cx != column) move_to(cy, cx);
         if (cell.attr != direct_attribute_) {
-            out_ += attribute_string(cell.attr);
+            append_attribute_change(direct_attribute_, cell.attr);
             direct_attribute_ = cell.attr;
         }
         append_utf8(out_, cp437_to_unicode(cell.ch));
