@@ -69,7 +69,7 @@ wait_for 3 shows "needs 80 x 25" || fail "no notice on a 70 x 20 window"
 send_keys Down  # keys still work underneath
 tmux_e2e resize-window -t e2e -x 80 -y 25
 wait_for 3 menu_up || fail "the menu did not come back at 80 x 25"
-highlighted 10 "Edit Output Alpha" || fail "the key typed while the window was small was lost"
+wait_for 3 highlighted 10 "Edit Output Alpha" || fail "the key typed while the window was small was lost"
 
 pid=$(program_pid)
 kill -TERM "$pid"
