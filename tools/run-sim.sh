@@ -34,8 +34,9 @@ else
   work=$state/dravik7/sim
   mkdir -p "$work"
   chmod 700 "$work"
-  # Data files the folder lacks (all of them on first use); the ones there are the folder's own.
-  cp -n "$top"/data/* "$work"/
+  # Shipped data files the folder lacks or holds in an older copy (all of them on first use), so
+  # an updated help text reaches the kept folder; a copy changed there since is left alone.
+  cp -u "$top"/data/* "$work"/
   echo "Working directory (kept between runs; --fresh for a new one): $work"
 fi
 cd "$work"
