@@ -19,9 +19,15 @@ struct alpha_editor {
 };
 
 enum {
-    TABLE_FIRST_ROW = 5, TABLE_LAST_ROW = 21, LAST_PAGE_TOP = 222,
-    LEFT_LABEL_COLUMN = 10, RIGHT_LABEL_COLUMN = 32,
-    NOTES_X = 49, NOTES_Y = 7, ALPHA_BOX_X = 43, ALPHA_BOX_Y = 17
+    TABLE_FIRST_ROW = 5,
+    TABLE_LAST_ROW = 21,
+    LAST_PAGE_TOP = 222,
+    LEFT_LABEL_COLUMN = 10,
+    RIGHT_LABEL_COLUMN = 32,
+    NOTES_X = 49,
+    NOTES_Y = 7,
+    ALPHA_BOX_X = 43,
+    ALPHA_BOX_Y = 17
 };
 
 // Runs the editor on the table (inout 0 inputs, 1 outputs) until Esc or the "Menu" legend, then

@@ -27,7 +27,7 @@ void save_alphas(alpha_table_t alpha_table, int inout)
     open_box saved = open_file_name_box(box);
     char name[FILE_NAME_LENGTH + 1];
     if (read_file_name(box, name) == KEY_ENTER) {
-        const char (*notes)[NOTE_SLOT] = side_notes(inout);
+        const char(*notes)[NOTE_SLOT] = side_notes(inout);
         if (save_file_or_show_error(ALPHA_BOX_X, ALPHA_BOX_Y, name, [&](FILE* file) {
                 return write_alpha_file(file, alpha_table, notes) == 1;
             }) == 1)

@@ -11,26 +11,13 @@ namespace {
 
 // Esc first: it lies inside the range of label characters.
 const screen_key<alpha_editor> alpha_keys[] = {
-    {KEY_ESC, alpha_leave},
-    {KEY_F1, alpha_help},
-    {KEY_F2, alpha_notes},
-    {KEY_F4, alpha_print},
-    {KEY_F5, alpha_save},
-    {KEY_F6, alpha_load},
-    {KEY_F7, alpha_send},
-    {KEY_F8, alpha_search},
-    {KEY_TAB, alpha_tab},
-    {KEY_HOME, alpha_home},
-    {KEY_END, alpha_end},
-    {KEY_UP, alpha_up},
-    {KEY_DOWN, alpha_down},
-    {KEY_PGUP, alpha_page_up},
-    {KEY_PGDN, alpha_page_down},
-    {KEY_LEFT, alpha_left},
-    {KEY_RIGHT, alpha_right},
-    {KEY_BACKSPACE, alpha_backspace},
-    {KEY_DEL, alpha_delete},
-    {21, 127, alpha_overtype},
+    {KEY_ESC, alpha_leave},  {KEY_F1, alpha_help},      {KEY_F2, alpha_notes},
+    {KEY_F4, alpha_print},   {KEY_F5, alpha_save},      {KEY_F6, alpha_load},
+    {KEY_F7, alpha_send},    {KEY_F8, alpha_search},    {KEY_TAB, alpha_tab},
+    {KEY_HOME, alpha_home},  {KEY_END, alpha_end},      {KEY_UP, alpha_up},
+    {KEY_DOWN, alpha_down},  {KEY_PGUP, alpha_page_up}, {KEY_PGDN, alpha_page_down},
+    {KEY_LEFT, alpha_left},  {KEY_RIGHT, alpha_right},  {KEY_BACKSPACE, alpha_backspace},
+    {KEY_DEL, alpha_delete}, {21, 127, alpha_overtype},
 };
 
 }  // namespace

@@ -20,16 +20,22 @@ void select_row(alpha_editor& e, int odd)
     read_channel_info(NOTES_X, NOTES_Y, e.alpha, e.inout);
 }
 
-void select_left(alpha_editor& e) { select_row(e, 0); }
-void select_right(alpha_editor& e) { select_row(e, 1); }
+void select_left(alpha_editor& e)
+{
+    select_row(e, 0);
+}
+void select_right(alpha_editor& e)
+{
+    select_row(e, 1);
+}
 
 // The table, then the legend and the notes panel: at most one region of each group acts.
 enum { TABLE = 0, LEGEND = 1 };
 const click_region<alpha_editor> alpha_regions[] = {
-    {8, 320, 16, 24, alpha_page_up, nullptr, TABLE},        // rows 3-4 over the table
-    {8, 320, 168, 176, alpha_page_down, nullptr, TABLE},    // rows 22-23 under it
-    {24, 144, 32, 160, select_left, nullptr, TABLE},        // columns 4-19 of rows 5-21
-    {200, 320, 32, 160, select_right, nullptr, TABLE},      // columns 26-41 of rows 5-21
+    {8, 320, 16, 24, alpha_page_up, nullptr, TABLE},            // rows 3-4 over the table
+    {8, 320, 168, 176, alpha_page_down, nullptr, TABLE},        // rows 22-23 under it
+    {24, 144, 32, 160, select_left, nullptr, TABLE},            // columns 4-19 of rows 5-21
+    {200, 320, 32, 160, select_right, nullptr, TABLE},          // columns 26-41 of rows 5-21
     {424, 464, 184, PIXEL_END, alpha_send, nullptr, LEGEND},    // F7 Send
     {144, 184, 184, PIXEL_END, alpha_help, nullptr, LEGEND},    // F1 Help
     {376, 592, 40, 104, alpha_notes, nullptr, LEGEND},          // the notes panel
@@ -41,7 +47,7 @@ const click_region<alpha_editor> alpha_regions[] = {
     {256, 296, 184, PIXEL_END, alpha_print, nullptr, LEGEND},   // F4 Print
     {0, 64, 184, PIXEL_END, nothing<alpha_editor>, nullptr, LEGEND},
     {536, 576, 184, PIXEL_END, nothing<alpha_editor>, nullptr, LEGEND},
-    {592, 640, 184, PIXEL_END, alpha_leave, nullptr, LEGEND},   // ESC Menu
+    {592, 640, 184, PIXEL_END, alpha_leave, nullptr, LEGEND},  // ESC Menu
 };
 
 }  // namespace

@@ -28,16 +28,15 @@ const char* const titles[] = {
 
 int write_alpha_report(FILE* file, int inout)
 {
-    const char (*alphas)[ALPHA_SLOT] = inout == 1 ? output_alphas : input_alphas;
+    const char(*alphas)[ALPHA_SLOT] = inout == 1 ? output_alphas : input_alphas;
     bool ok = true;
     for (const char* text : heading)
         ok = fputs(text, file) >= 0 && ok;
     ok = fputs(titles[inout == 1 ? 1 : 0], file) >= 0 && ok;
     ok = fputs("\n\r\n\r\n\r\n\r", file) >= 0 && ok;
     for (int n = 0; n < CHANNELS; n += 4) {
-        int written = fprintf(file, " [%03d] %s        [%03d] %s  |   [%03d] %s        [%03d] %s\n\r",
-                              n + 1, alphas[n], n + 2, alphas[n + 1], n + 3, alphas[n + 2], n + 4,
-                              alphas[n + 3]);
+        int written = fprintf(file, " [%03d] %s        [%03d] %s  |   [%03d] %s        [%03d] %s\n\r", n + 1,
+                              alphas[n], n + 2, alphas[n + 1], n + 3, alphas[n + 2], n + 4, alphas[n + 3]);
         ok = written > 0 && ok;
     }
     return ok ? 1 : 0;

@@ -43,9 +43,8 @@ const screen_text notes_panel[] = {
 
 const int legend_separators[] = {10, 18, 25, 32, 39, 46, 53, 60, 67, 74};
 const legend_key legend[] = {
-    {11, "TAB", "L-R Ch"}, {19, "F1", "Help"},  {26, "F2", "Notes"}, {33, "F4", "Print"},
-    {40, "F5", "Save"},    {47, "F6", "Load"},  {54, "F7", "Send"},  {61, "F8", "Search"},
-    {75, "ESC", "Menu"},
+    {11, "TAB", "L-R Ch"}, {19, "F1", "Help"}, {26, "F2", "Notes"},  {33, "F4", "Print"}, {40, "F5", "Save"},
+    {47, "F6", "Load"},    {54, "F7", "Send"}, {61, "F8", "Search"}, {75, "ESC", "Menu"},
 };
 
 const char* const titles[] = {" EDIT INPUT ALPHA LABELS ", " EDIT OUTPUT ALPHA LABELS "};

@@ -14,8 +14,12 @@
 namespace {
 
 enum {
-    BOX_WIDTH = 37, BOX_HEIGHT = 4, LABEL_BYTES = ALPHA_SLOT - 1,
-    TRACK_LENGTH = 27, FIRST_BLOCK_AFTER = 10, LABELS_PER_BLOCK = 9
+    BOX_WIDTH = 37,
+    BOX_HEIGHT = 4,
+    LABEL_BYTES = ALPHA_SLOT - 1,
+    TRACK_LENGTH = 27,
+    FIRST_BLOCK_AFTER = 10,
+    LABELS_PER_BLOCK = 9
 };
 
 const title_field title[] = {{5, 16}};
@@ -24,7 +28,7 @@ const title_field title[] = {{5, 16}};
 
 void transmit_alphas(int x, int y, int inout)
 {
-    const char (*alpha_table)[ALPHA_SLOT] = inout == 1 ? output_alphas : input_alphas;
+    const char(*alpha_table)[ALPHA_SLOT] = inout == 1 ? output_alphas : input_alphas;
     setcursortype(CURSOR_HIDDEN);
     open_box box = open_box_over(1, x, y, x + BOX_WIDTH - 1, y + BOX_HEIGHT - 1);
     draw_frame(x, y, BOX_WIDTH, BOX_HEIGHT, DOUBLE_FRAME, LIGHTGRAY, BROWN, title);

@@ -54,7 +54,8 @@ void presenter_figures()
             bench::type_keys(master, reader, {"\x1b[B", "\x1b[A"}, 200, &moves);
             bench::type_keys(master, reader, {"\x1b[6~", "\x1b[5~"}, 100, &pages);
         });
-    if (full_redraw < 0) return;
+    if (full_redraw < 0)
+        return;
     bench::print_keyed("bar move (Down, Up)", moves);
     bench::print_keyed("page change (PgDn, PgUp)", pages);
     std::printf("full redraw (the editor opened over the main menu): %ld bytes to the terminal\n",
@@ -66,7 +67,8 @@ void presenter_figures()
 void transmission_figure()
 {
     bench::Download d = bench::time_download(2051, [] { transmit_alphas(43, 17, 0); });
-    if (!d.ok) return;
+    if (!d.ok)
+        return;
     const double line_time = 2051.0 * 10 / 19200;
     std::printf("input alpha message (2,051 bytes) at 19200 baud through the UART to a pty: "
                 "transmit_alphas returned after %.3f s, last byte arrived after %.3f s, %ld bytes; "
@@ -83,8 +85,10 @@ void BM_BarMove(benchmark::State& state)
     alpha_editor e = {input_alphas, 0, 0, 0, 1};
     int k = 0;
     for (auto _ : state) {
-        if (++k % 2) alpha_down(e);
-        else alpha_up(e);
+        if (++k % 2)
+            alpha_down(e);
+        else
+            alpha_up(e);
         benchmark::DoNotOptimize(pc::screen_cells());
     }
 }
@@ -98,8 +102,10 @@ void BM_PageChange(benchmark::State& state)
     alpha_editor e = {input_alphas, 0, 0, 0, 1};
     int k = 0;
     for (auto _ : state) {
-        if (++k % 2) alpha_page_down(e);
-        else alpha_page_up(e);
+        if (++k % 2)
+            alpha_page_down(e);
+        else
+            alpha_page_up(e);
         benchmark::DoNotOptimize(pc::screen_cells());
     }
 }

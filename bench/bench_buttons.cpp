@@ -18,8 +18,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "buttons/actions.h"
 #include "bench_pty_rig.h"
+#include "buttons/actions.h"
 #include "buttons/edbutens.h"
 #include "comlib/com.h"
 #include "harness/scripted_line.h"
@@ -46,7 +46,8 @@ void power_on()
         snprintf(output_alphas[k], ALPHA_SLOT, "Dst%03d  ", k + 1);
         output_button_templates[k] = uint8_t(k % TEMPLATES);
     }
-    for (int k = 0; k < TEMPLATES * BUTTONS; ++k) button_tables[k] = uint8_t(k * 7 + k / 64);
+    for (int k = 0; k < TEMPLATES * BUTTONS; ++k)
+        button_tables[k] = uint8_t(k * 7 + k / 64);
 }
 
 void presenter_figures()
@@ -58,7 +59,8 @@ void presenter_figures()
             bench::type_keys(master, reader, {"\x1b[C", "\x1b[D"}, 200, &moves);
             bench::type_keys(master, reader, {"\x1b[6~", "\x1b[5~"}, 100, &steps);
         });
-    if (full_redraw < 0) return;
+    if (full_redraw < 0)
+        return;
     bench::print_keyed("cursor move (Right, Left)", moves);
     bench::print_keyed("output step (PgDn, PgUp)", steps);
     std::printf("full redraw (the editor opened over the main menu): %ld bytes to the terminal\n",
@@ -71,7 +73,8 @@ void transmission_figure()
 {
     int result = 0;
     bench::Download d = bench::time_download(16387, [&] { result = transmit_buttons(23, 6); });
-    if (!d.ok) return;
+    if (!d.ok)
+        return;
     const double line_time = 16387.0 * 10 / 19200;
     std::printf("button download (16,387 bytes) at 19200 baud through the UART to a pty: "
                 "transmit_buttons returned %d after %.3f s, last byte arrived after %.3f s, %ld bytes; "
@@ -98,8 +101,10 @@ void BM_CursorMove(benchmark::State& state)
     button_editor ed = open_editor();
     int k = 0;
     for (auto _ : state) {
-        if (++k % 2) move_right(ed);
-        else move_left(ed);
+        if (++k % 2)
+            move_right(ed);
+        else
+            move_left(ed);
         benchmark::DoNotOptimize(pc::screen_cells());
     }
 }
@@ -111,8 +116,10 @@ void BM_OutputStep(benchmark::State& state)
     button_editor ed = open_editor();
     int k = 0;
     for (auto _ : state) {
-        if (++k % 2) next_output(ed);
-        else previous_output(ed);
+        if (++k % 2)
+            next_output(ed);
+        else
+            previous_output(ed);
         benchmark::DoNotOptimize(pc::screen_cells());
     }
 }

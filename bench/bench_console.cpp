@@ -29,20 +29,23 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 // Reads what the terminal has been sent until it has been quiet for quiet_ms.
-std::string drain(int fd, int quiet_ms = 20) {
+std::string drain(int fd, int quiet_ms = 20)
+{
     std::string out;
     char buf[16384];
     pollfd p{fd, POLLIN, 0};
     while (::poll(&p, 1, quiet_ms) > 0) {
         ssize_t n = read(fd, buf, sizeof buf);
-        if (n <= 0) break;
+        if (n <= 0)
+            break;
         out.append(buf, size_t(n));
     }
     return out;
 }
 
 // Reads until text has been seen; false after timeout_ms.
-bool wait_for(int fd, const std::string& text, int timeout_ms, std::string* seen = nullptr) {
+bool wait_for(int fd, const std::string& text, int timeout_ms, std::string* seen = nullptr)
+{
     std::string out;
     char buf[16384];
     auto end = Clock::now() + std::chrono::milliseconds(timeout_ms);
@@ -50,10 +53,12 @@ bool wait_for(int fd, const std::string& text, int timeout_ms, std::string* seen
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, 5) > 0) {
             ssize_t n = read(fd, buf, sizeof buf);
-            if (n <= 0) return false;
+            if (n <= 0)
+                return false;
             out.append(buf, size_t(n));
             if (out.find(text) != std::string::npos) {
-                if (seen) *seen = out;
+                if (seen)
+                    *seen = out;
                 return true;
             }
         }
@@ -64,7 +69,8 @@ bool wait_for(int fd, const std::string& text, int timeout_ms, std::string* seen
 struct PtyPresenter {
     int master = -1, slave = -1;
     std::unique_ptr<pc::ConsoleBackend> backend;
-    PtyPresenter() {
+    PtyPresenter()
+    {
         setenv("TERM", "xterm-256color", 1);
         winsize ws{25, 80, 0, 0};
         openpty(&master, &slave, nullptr, nullptr, &ws);
@@ -74,7 +80,8 @@ struct PtyPresenter {
         backend->poll(0);
         drain(master);
     }
-    ~PtyPresenter() {
+    ~PtyPresenter()
+    {
         pc::set_console_backend(nullptr);
         backend.reset();
         close(master);
@@ -82,7 +89,8 @@ struct PtyPresenter {
     }
 };
 
-void BM_FullMainMenuDraw(benchmark::State& state) {
+void BM_FullMainMenuDraw(benchmark::State& state)
+{
     PtyPresenter t;
     size_t bytes = 0;
     for (auto _ : state) {
@@ -103,7 +111,8 @@ void BM_FullMainMenuDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_FullMainMenuDraw)->Unit(benchmark::kMicrosecond);
 
-void BM_RedrawThatChangesNothing(benchmark::State& state) {
+void BM_RedrawThatChangesNothing(benchmark::State& state)
+{
     PtyPresenter t;
     menu_screen();
     t.backend->poll(0);
@@ -121,7 +130,8 @@ void BM_RedrawThatChangesNothing(benchmark::State& state) {
 // A fixed count: each pass also waits out a short quiet on the terminal, which is not timed.
 BENCHMARK(BM_RedrawThatChangesNothing)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
-void BM_DecodeTerminalInput(benchmark::State& state) {
+void BM_DecodeTerminalInput(benchmark::State& state)
+{
     std::string input;
     for (int i = 0; i < 100; ++i)
         input += "abc\033[A\033OB\033[5;5~\xc3\xa9\033[<35;40;12M\033[<0;40;12M\033[<0;40;12m\r";
@@ -141,7 +151,8 @@ struct Program {
     int master = -1;
     pid_t pid = -1;
     fs::path dir;
-    Program() {
+    Program()
+    {
         char pattern[] = "/tmp/dravik7-bench-XXXXXX";
         dir = mkdtemp(pattern);
         for (const auto& e : fs::directory_iterator(fs::path(DRAVIK7_SOURCE_DIR) / "data"))
@@ -149,7 +160,8 @@ struct Program {
         winsize ws{25, 80, 0, 0};
         pid = forkpty(&master, nullptr, nullptr, &ws);
         if (pid == 0) {
-            if (chdir(dir.c_str()) != 0) _exit(127);
+            if (chdir(dir.c_str()) != 0)
+                _exit(127);
             setenv("TERM", "xterm-256color", 1);
             setenv("DRAVIK7_COM2", "sim", 1);
             std::string exe = std::string(DRAVIK7_BINARY_DIR) + "/dravik7";
@@ -157,7 +169,8 @@ struct Program {
             _exit(127);
         }
     }
-    ~Program() {
+    ~Program()
+    {
         if (pid > 0) {
             kill(pid, SIGTERM);
             drain(master, 50);
@@ -170,7 +183,8 @@ struct Program {
 
 constexpr const char* MENU_TITLE = "MAIN SYSTEM CONTROL MENU";
 
-void BM_StartupToDrawnMainMenu(benchmark::State& state) {
+void BM_StartupToDrawnMainMenu(benchmark::State& state)
+{
     for (auto _ : state) {
         auto start = Clock::now();
         Program p;
@@ -190,7 +204,8 @@ BENCHMARK(BM_StartupToDrawnMainMenu)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-void BM_KeyToScreen(benchmark::State& state) {
+void BM_KeyToScreen(benchmark::State& state)
+{
     Program p;
     if (!wait_for(p.master, MENU_TITLE, 5000)) {
         state.SkipWithError("the main menu never appeared");

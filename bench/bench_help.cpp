@@ -95,7 +95,8 @@ private:
 void presenter_figures()
 {
     int master = -1, slave = -1;
-    if (!bench::open_terminal_pty(&master, &slave)) return;
+    if (!bench::open_terminal_pty(&master, &slave))
+        return;
     const int openings = 300;
     std::vector<double> latency_us;
     long open_bytes = 0, close_bytes = 0;
@@ -115,7 +116,8 @@ void presenter_figures()
                 std::fprintf(stderr, "xpoint.hlp is missing\n");
                 break;
             }
-            latency_us.push_back(std::chrono::duration<double, std::micro>(reader.last_mark() - start).count());
+            latency_us.push_back(
+                std::chrono::duration<double, std::micro>(reader.last_mark() - start).count());
             long opened = reader.bytes();
             look.poll(0);  // presents the restored menu
             reader.settle(5);
@@ -131,10 +133,11 @@ void presenter_figures()
     if (latency_us.empty())
         return;
     std::sort(latency_us.begin(), latency_us.end());
-    std::printf("help box, call to title on the terminal through the presenter (%zu openings): median %.1f us, "
-                "99th percentile %.1f us, worst %.1f us\n",
-                latency_us.size(), latency_us[latency_us.size() / 2], latency_us[latency_us.size() * 99 / 100],
-                latency_us.back());
+    std::printf(
+        "help box, call to title on the terminal through the presenter (%zu openings): median %.1f us, "
+        "99th percentile %.1f us, worst %.1f us\n",
+        latency_us.size(), latency_us[latency_us.size() / 2], latency_us[latency_us.size() * 99 / 100],
+        latency_us.back());
     std::printf("bytes to the terminal: about %ld to open the box, %ld to close it\n",
                 open_bytes / long(latency_us.size()), close_bytes / long(latency_us.size()));
     std::fflush(stdout);

@@ -47,7 +47,8 @@ void report_rate(benchmark::State& state, size_t bytes_per_iteration)
 {
     double bytes = double(bytes_per_iteration) * double(state.iterations());
     state.SetBytesProcessed(int64_t(bytes));
-    state.counters["line_multiple"] = benchmark::Counter(bytes / LINE_RATE_19200, benchmark::Counter::kIsRate);
+    state.counters["line_multiple"] =
+        benchmark::Counter(bytes / LINE_RATE_19200, benchmark::Counter::kIsRate);
 }
 
 void BM_ParserOverRecordedTraffic(benchmark::State& state)
@@ -58,7 +59,8 @@ void BM_ParserOverRecordedTraffic(benchmark::State& state)
     for (auto _ : state) {
         for (size_t at = 0; at < traffic.size(); at += chunk) {
             size_t n = std::min(chunk, traffic.size() - at);
-            benchmark::DoNotOptimize(link_test::one_call(Bytes(traffic.begin() + at, traffic.begin() + at + n)));
+            benchmark::DoNotOptimize(
+                link_test::one_call(Bytes(traffic.begin() + at, traffic.begin() + at + n)));
         }
     }
     report_rate(state, traffic.size());
@@ -104,10 +106,16 @@ void take_round_trips(benchmark::State& state, bool stepping_clock)
     pc::set_clock_source(nullptr);
 }
 
-void BM_TakeRoundTripThroughSimWork(benchmark::State& state) { take_round_trips(state, true); }
+void BM_TakeRoundTripThroughSimWork(benchmark::State& state)
+{
+    take_round_trips(state, true);
+}
 BENCHMARK(BM_TakeRoundTripThroughSimWork)->Unit(benchmark::kMicrosecond);
 
-void BM_TakeRoundTripThroughSimAtLineRate(benchmark::State& state) { take_round_trips(state, false); }
+void BM_TakeRoundTripThroughSimAtLineRate(benchmark::State& state)
+{
+    take_round_trips(state, false);
+}
 BENCHMARK(BM_TakeRoundTripThroughSimAtLineRate)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 // The tick in a second that has already been ticked: what every pass of every loop pays.
@@ -124,10 +132,16 @@ void tick_in_the_same_second(benchmark::State& state, bool fake_clock)
     pc::set_clock_source(nullptr);
 }
 
-void BM_TickSameSecondFakeClock(benchmark::State& state) { tick_in_the_same_second(state, true); }
+void BM_TickSameSecondFakeClock(benchmark::State& state)
+{
+    tick_in_the_same_second(state, true);
+}
 BENCHMARK(BM_TickSameSecondFakeClock)->Unit(benchmark::kNanosecond);
 
-void BM_TickSameSecondRealClock(benchmark::State& state) { tick_in_the_same_second(state, false); }
+void BM_TickSameSecondRealClock(benchmark::State& state)
+{
+    tick_in_the_same_second(state, false);
+}
 BENCHMARK(BM_TickSameSecondRealClock)->Unit(benchmark::kNanosecond);
 
 }  // namespace

@@ -59,7 +59,8 @@ void PtyReader::settle(int quiet_ms) const
 
 void PtyReader::settle_after(long seen, int quiet_ms) const
 {
-    while (bytes_ == seen) std::this_thread::yield();
+    while (bytes_ == seen)
+        std::this_thread::yield();
     settle(quiet_ms);
 }
 
@@ -69,9 +70,11 @@ void PtyReader::run()
     char buffer[65536];
     while (!stop_) {
         pollfd p{master_, POLLIN, 0};
-        if (poll(&p, 1, 5) <= 0) continue;
+        if (poll(&p, 1, 5) <= 0)
+            continue;
         ssize_t n = read(master_, buffer, sizeof buffer);
-        if (n <= 0) continue;
+        if (n <= 0)
+            continue;
         auto now = bench_clock::now();
         long found = 0;
         if (!marker_.empty()) {
@@ -87,7 +90,8 @@ void PtyReader::run()
         {
             std::lock_guard<std::mutex> lock(mutex_);
             last_read_ = now;
-            if (found > 0) last_mark_ = now;
+            if (found > 0)
+                last_mark_ = now;
         }
         marks_ += found;
         bytes_ += n;
@@ -99,7 +103,8 @@ void power_on_scripted(const std::shared_ptr<harness::LineState>& line)
     reset_system_image();
     pc::reset_console();
     pc::reset_hardware();
-    for (int com = 1; com <= 4; ++com) pc::attach_line(com, nullptr);
+    for (int com = 1; com <= 4; ++com)
+        pc::attach_line(com, nullptr);
     *line = harness::LineState{};
     pc::attach_line(2, std::make_unique<harness::ScriptedLine>(line));
     setup_ports();
@@ -125,7 +130,8 @@ void type_keys(int master, const PtyReader& reader, const std::vector<const char
         for (const char* key : keys) {
             long before = reader.bytes();
             auto start = bench_clock::now();
-            if (write(master, key, strlen(key)) < 0) return;
+            if (write(master, key, strlen(key)) < 0)
+                return;
             reader.settle_after(before, 10);
             out->latency_us.push_back(
                 std::chrono::duration<double, std::micro>(reader.last_read() - start).count());
@@ -146,7 +152,8 @@ long run_editor_on_pty(const std::function<void()>& power_on, const std::functio
                        const std::function<void(int master, const PtyReader& reader)>& drive)
 {
     int master = -1, slave = -1;
-    if (!open_terminal_pty(&master, &slave)) return -1;
+    if (!open_terminal_pty(&master, &slave))
+        return -1;
     long full_redraw = 0;
     {
         PtyReader reader(master);
@@ -162,7 +169,8 @@ long run_editor_on_pty(const std::function<void()>& power_on, const std::functio
             reader.settle_after(menu_bytes, 50);
             full_redraw = reader.bytes() - menu_bytes;
             drive(master, reader);
-            if (write(master, "\x1b", 1) < 0) return;
+            if (write(master, "\x1b", 1) < 0)
+                return;
         });
         editor();
         driver.join();
@@ -208,7 +216,8 @@ Download time_download(long expected, const std::function<void()>& send)
     auto start = bench_clock::now();
     send();
     auto returned = bench_clock::now();
-    for (int i = 0; i < 300 && drained < expected; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 300 && drained < expected; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     stop = true;
     drain.join();
     reset_port(port);

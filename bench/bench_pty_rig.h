@@ -5,6 +5,7 @@
 // menu with a driver thread, and a download timed through the UART to a drained pty.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -12,7 +13,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-#include <atomic>
 
 #include "harness/scripted_line.h"
 
@@ -77,7 +77,7 @@ long run_editor_on_pty(const std::function<void()>& power_on, const std::functio
 
 // A download through the UART to a pty at COM2's setting, its far side drained.
 struct Download {
-    bool ok = false;     // false when no pty could be had
+    bool ok = false;        // false when no pty could be had
     double returned_s = 0;  // until `send` returned
     double arrived_s = 0;   // until the last byte reached the far side
     long bytes = 0;         // drained in all

@@ -40,7 +40,8 @@ char ring[4000];
 void open_port()
 {
     pc::reset_hardware();
-    for (int com = 1; com <= 4; ++com) pc::attach_line(com, nullptr);
+    for (int com = 1; com <= 4; ++com)
+        pc::attach_line(com, nullptr);
     pc::attach_line(2, std::make_unique<EndlessLine>());
     init_port(2, 19200, 'N', 8, 1);
     set_port_bufin(2, ring, sizeof ring);

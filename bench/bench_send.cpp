@@ -3,8 +3,8 @@
 // in-process frame, which also reads and applies the download, each straight to the line; then
 // the whole road through the UART, which paces it as the chip does: at 19200 baud 8N1 the line
 // needs 8.53 s, and the figure to watch is the time against that line time (about 1.00).
-#include <benchmark/benchmark.h>
 #include <arpa/inet.h>
+#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -28,14 +28,17 @@
 
 namespace {
 
-std::vector<uint8_t> button_download() {
+std::vector<uint8_t> button_download()
+{
     sim::FrameWriter frame(sim::BUTTONS);
-    for (int k = 0; k < 256 * 32; ++k) frame.pair(uint8_t(k * 7));
+    for (int k = 0; k < 256 * 32; ++k)
+        frame.pair(uint8_t(k * 7));
     return frame.finish();  // control, 16,385 stored bytes, end byte
 }
 
 // The master side of a new pty; -1 when none can be had.
-int open_pty_master() {
+int open_pty_master()
+{
     int master = posix_openpt(O_RDWR | O_NOCTTY);
     if (master >= 0 && (grantpt(master) != 0 || unlockpt(master) != 0)) {
         close(master);
@@ -51,33 +54,41 @@ public:
         : thread_([this, fd] {
               uint8_t buf[4096];
               while (!stop_) {
-                  pollfd p {fd, POLLIN, 0};
+                  pollfd p{fd, POLLIN, 0};
                   if (poll(&p, 1, 20) > 0) {
                       ssize_t n = read(fd, buf, sizeof buf);
-                      if (n > 0) drained_ += n;
+                      if (n > 0)
+                          drained_ += n;
                   }
               }
-          }) {}
+          })
+    {
+    }
     ~Drain() { stop(); }
-    void stop() {
+    void stop()
+    {
         stop_ = true;
-        if (thread_.joinable()) thread_.join();
+        if (thread_.joinable())
+            thread_.join();
     }
     long bytes() const { return drained_; }
 
 private:
-    std::atomic<bool> stop_ {false};
-    std::atomic<long> drained_ {0};
+    std::atomic<bool> stop_{false};
+    std::atomic<long> drained_{0};
     std::thread thread_;  // last, so that it starts with the counters in place
 };
 
 // Sends every byte, retrying while the line's buffer is full.
-void send_all(pc::Line& line, const std::vector<uint8_t>& message) {
+void send_all(pc::Line& line, const std::vector<uint8_t>& message)
+{
     for (uint8_t b : message)
-        while (!line.send(b)) std::this_thread::yield();
+        while (!line.send(b))
+            std::this_thread::yield();
 }
 
-void BM_ButtonDownloadToPty(benchmark::State& state) {
+void BM_ButtonDownloadToPty(benchmark::State& state)
+{
     int master = open_pty_master();
     if (master < 0) {
         state.SkipWithError("no pty");
@@ -87,7 +98,8 @@ void BM_ButtonDownloadToPty(benchmark::State& state) {
     line->set_format(19200, 8, 'N', 1);
     Drain drain(master);
     const auto message = button_download();
-    for (auto _ : state) send_all(*line, message);
+    for (auto _ : state)
+        send_all(*line, message);
     drain.stop();
     close(master);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(message.size()));
@@ -96,9 +108,10 @@ void BM_ButtonDownloadToPty(benchmark::State& state) {
 BENCHMARK(BM_ButtonDownloadToPty)->Unit(benchmark::kMillisecond);
 
 // To a serial device server on this machine: a socket of our own that a thread drains.
-void BM_ButtonDownloadToTcp(benchmark::State& state) {
+void BM_ButtonDownloadToTcp(benchmark::State& state)
+{
     int server = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a {};
+    sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof a;
@@ -109,10 +122,12 @@ void BM_ButtonDownloadToTcp(benchmark::State& state) {
     }
     auto line = pc::TcpLine::open("127.0.0.1:" + std::to_string(ntohs(a.sin_port)));
     int peer = accept(server, nullptr, nullptr);
-    while (!line->connected()) std::this_thread::yield();
+    while (!line->connected())
+        std::this_thread::yield();
     Drain drain(peer);
     const auto message = button_download();
-    for (auto _ : state) send_all(*line, message);
+    for (auto _ : state)
+        send_all(*line, message);
     drain.stop();
     close(peer);
     close(server);
@@ -120,17 +135,20 @@ void BM_ButtonDownloadToTcp(benchmark::State& state) {
 }
 BENCHMARK(BM_ButtonDownloadToTcp)->Unit(benchmark::kMillisecond);
 
-void BM_ButtonDownloadToSim(benchmark::State& state) {
+void BM_ButtonDownloadToSim(benchmark::State& state)
+{
     pc::SimLine line(pc::clock_now_ms, false);
     const auto message = button_download();
-    for (auto _ : state) send_all(line, message);
+    for (auto _ : state)
+        send_all(line, message);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(message.size()));
     state.counters["downloads_kept"] = double(line.controller().counts().button_downloads);
 }
 BENCHMARK(BM_ButtonDownloadToSim)->Unit(benchmark::kMillisecond);
 
 // The whole road: puts_com on COM2, the UART model, the device line, a pty drained by a thread.
-void BM_ButtonDownloadThroughTheUartToPty(benchmark::State& state) {
+void BM_ButtonDownloadThroughTheUartToPty(benchmark::State& state)
+{
     int master = open_pty_master();
     if (master < 0) {
         state.SkipWithError("no pty");

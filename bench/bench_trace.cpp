@@ -62,13 +62,15 @@ void trace_messages(benchmark::State& state, const std::vector<std::pair<int, By
 
 void BM_TraceTakeBothWays(benchmark::State& state)
 {
-    trace_messages(state, {{LINE_SENT, sim::take_message(37, 200)}, {LINE_RECEIVED, sim::take_message(37, 200)}});
+    trace_messages(state,
+                   {{LINE_SENT, sim::take_message(37, 200)}, {LINE_RECEIVED, sim::take_message(37, 200)}});
 }
 BENCHMARK(BM_TraceTakeBothWays)->Unit(benchmark::kNanosecond);
 
 void BM_TraceTakeBothWaysBusyLine(benchmark::State& state)
 {
-    trace_messages(state, {{LINE_SENT, sim::take_message(37, 200)}, {LINE_RECEIVED, sim::take_message(37, 200)}}, 100);
+    trace_messages(
+        state, {{LINE_SENT, sim::take_message(37, 200)}, {LINE_RECEIVED, sim::take_message(37, 200)}}, 100);
 }
 BENCHMARK(BM_TraceTakeBothWaysBusyLine)->Unit(benchmark::kNanosecond);
 

@@ -21,11 +21,11 @@
 #include <vector>
 
 #include "bench_pty_rig.h"
-#include "platform/backend.h"
-#include "platform/console.h"
 #include "comlib/com.h"
 #include "harness/scripted_line.h"
 #include "link/serial.h"
+#include "platform/backend.h"
+#include "platform/console.h"
 #include "platform/hardware.h"
 #include "platform/line.h"
 #include "platform/presenter.h"
@@ -44,7 +44,8 @@ std::shared_ptr<harness::LineState> line = std::make_shared<harness::LineState>(
 // The bytes arrive; the receive pump runs as a polling loop would until all are handled.
 void feed(const std::vector<uint8_t>& bytes)
 {
-    for (uint8_t byte : bytes) line->to_receive.emplace_back(byte, 0);
+    for (uint8_t byte : bytes)
+        line->to_receive.emplace_back(byte, 0);
     do {
         pc::hardware_poll();
         check_rcvd_data();
@@ -55,7 +56,8 @@ void feed(const std::vector<uint8_t>& bytes)
 void open_display()
 {
     bench::power_on_scripted(line);
-    for (int o = 0; o < CHANNELS; o++) outputs[o] = uint8_t(o * 37 % CHANNELS);  // marks all over
+    for (int o = 0; o < CHANNELS; o++)
+        outputs[o] = uint8_t(o * 37 % CHANNELS);  // marks all over
     in_page = 0;
     out_page = 0;
     screen_active = SCREEN_XPOINT_MAP;
@@ -76,7 +78,8 @@ bool mark_at(int col, int row)
 void presenter_figures()
 {
     int master = -1, slave = -1;
-    if (!bench::open_terminal_pty(&master, &slave)) return;
+    if (!bench::open_terminal_pty(&master, &slave))
+        return;
 
     std::vector<double> latency_us;
     long take_bytes = 0, page_bytes[2] = {0, 0};
@@ -97,13 +100,15 @@ void presenter_figures()
             auto start = bench_clock::now();
             feed(sim::take_message(3, input));
             backend->poll(0);
-            while (reader.marks() == marks) std::this_thread::yield();
+            while (reader.marks() == marks)
+                std::this_thread::yield();
             latency_us.push_back(
                 std::chrono::duration<double, std::micro>(reader.last_mark() - start).count());
         }
         reader.settle(20);
         take_bytes = (reader.bytes() - before) / reports;
-        if (!mark_at(xpoint_column(input), 10)) std::fprintf(stderr, "the X is not on the cells\n");
+        if (!mark_at(xpoint_column(input), 10))
+            std::fprintf(stderr, "the X is not on the cells\n");
 
         // Input pages 0 and 60 (Tab), then output pages 0 and 16 (PgDn): the grid is redrawn
         // and the presenter sends what differs.
@@ -148,7 +153,8 @@ void BM_TakeReportToCells(benchmark::State& state)
         feed(sim::take_message(3, input));
         benchmark::DoNotOptimize(pc::screen_cells());
     }
-    if (!mark_at(xpoint_column(input), 10)) state.SkipWithError("the X is not on the cells");
+    if (!mark_at(xpoint_column(input), 10))
+        state.SkipWithError("the X is not on the cells");
 }
 BENCHMARK(BM_TakeReportToCells);
 

@@ -187,7 +187,8 @@ void cancel_or_leave(button_editor& ed)
     int x = wherex() - ed.chrs, y = wherey();
     mouse(MOUSE_HIDE);
     put_repeated(x, y, YELLOW, BLUE, ' ', LABEL_WIDTH);
-    put_text_field(x, y, WHITE, BLUE, input_alphas[button_tables[ed.templ * BUTTONS + ed.button]], LABEL_WIDTH);
+    put_text_field(x, y, WHITE, BLUE, input_alphas[button_tables[ed.templ * BUTTONS + ed.button]],
+                   LABEL_WIDTH);
     mouse(MOUSE_SHOW);
     gotoxy(x, y);
     clear_entry(ed);
@@ -227,7 +228,8 @@ void send_buttons(button_editor& ed)
 {
     if (ed.chrs != 0)
         return;
-    open_box box = open_box_over(1, BOX_X, BOX_Y, BOX_X + int(FILE_BOX_WIDTH) - 1, BOX_Y + int(FILE_BOX_HEIGHT) - 1);
+    open_box box =
+        open_box_over(1, BOX_X, BOX_Y, BOX_X + int(FILE_BOX_WIDTH) - 1, BOX_Y + int(FILE_BOX_HEIGHT) - 1);
     mouse(MOUSE_SHOW);
     transmit_buttons(BOX_X, BOX_Y);
     close_box(box);

@@ -145,13 +145,13 @@ const click_region<button_editor> REGIONS[] = {
     {384, 384, GRID_Y0, GRID_Y1, nothing<button_editor>},
     {456, 456, GRID_Y0, GRID_Y1, nothing<button_editor>},
     {528, 528, GRID_Y0, GRID_Y1, nothing<button_editor>},
-    {32, 592, GRID_Y0, GRID_Y1, select_cell, nothing<button_editor>},  // the cells, columns 5-75
+    {32, 592, GRID_Y0, GRID_Y1, select_cell, nothing<button_editor>},         // the cells, columns 5-75
     {0, 48, LEGEND_Y, PIXEL_END, previous_template, nothing<button_editor>},  // "<CTL>PG UP/DN"
     {64, 112, LEGEND_Y, PIXEL_END, next_template, nothing<button_editor>},
     {128, 160, LEGEND_Y, PIXEL_END, previous_output, nothing<button_editor>},  // "PG UP/DN"
     {176, 208, LEGEND_Y, PIXEL_END, next_output, nothing<button_editor>},
-    {152, 296, HEADER_Y, HEADER_Y, type_output},      // the output's number and label
-    {392, 432, HEADER_Y, HEADER_Y, type_template},    // the template number
+    {152, 296, HEADER_Y, HEADER_Y, type_output},                            // the output's number and label
+    {392, 432, HEADER_Y, HEADER_Y, type_template},                          // the template number
     {224, 296, LEGEND_Y, PIXEL_END, open_picker, nothing<button_editor>},   // "SPACE BAR"
     {312, 352, LEGEND_Y, PIXEL_END, show_help, nothing<button_editor>},     // "F1"
     {368, 408, LEGEND_Y, PIXEL_END, save_file},                             // "F5"

@@ -186,8 +186,8 @@ void draw_alpha_pick(int x, int y)
     put_text_at(x, y, DARKGRAY, LIGHTGRAY, FRAME_TOP);
     put_text_at(x, y + 1, DARKGRAY, LIGHTGRAY, FRAME_ROW);
     const screen_text heads[] = {
-        {x + 2, y + 1, BLUE, LIGHTGRAY, "NUM"},  {x + 9, y + 1, BLUE, LIGHTGRAY, "ALPHA"},
-        {x + 18, y + 1, BLUE, LIGHTGRAY, "    "}, {x + 24, y + 1, BLUE, LIGHTGRAY, "NUM"},
+        {x + 2, y + 1, BLUE, LIGHTGRAY, "NUM"},    {x + 9, y + 1, BLUE, LIGHTGRAY, "ALPHA"},
+        {x + 18, y + 1, BLUE, LIGHTGRAY, "    "},  {x + 24, y + 1, BLUE, LIGHTGRAY, "NUM"},
         {x + 31, y + 1, BLUE, LIGHTGRAY, "ALPHA"},
     };
     draw_texts(heads);
@@ -198,8 +198,10 @@ void draw_alpha_pick(int x, int y)
     put_text_at(x, y + 12, DARKGRAY, LIGHTGRAY, FRAME_PROMPT);
     put_text_at(x + 2, y + 12, WHITE, LIGHTGRAY, " ENTER  to Select Input  ESC  to Quit");
     const screen_text brackets[] = {
-        {x + 2, y + 12, DARKGRAY, LIGHTGRAY, "<"}, {x + 8, y + 12, DARKGRAY, LIGHTGRAY, ">"},
-        {x + 26, y + 12, DARKGRAY, LIGHTGRAY, "<"}, {x + 30, y + 12, DARKGRAY, LIGHTGRAY, ">"},
+        {x + 2, y + 12, DARKGRAY, LIGHTGRAY, "<"},
+        {x + 8, y + 12, DARKGRAY, LIGHTGRAY, ">"},
+        {x + 26, y + 12, DARKGRAY, LIGHTGRAY, "<"},
+        {x + 30, y + 12, DARKGRAY, LIGHTGRAY, ">"},
     };
     draw_texts(brackets);
     put_text_at(x, y + 13, DARKGRAY, LIGHTGRAY, FRAME_BOTTOM);

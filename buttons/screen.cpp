@@ -17,15 +17,24 @@
 
 namespace {
 
-const char* const GRID_TOP = "╔════════╤════════╤════════╤════════╤════════╤════════╤════════╤════════╗"_cp437;
-const char* const GRID_CELLS = "║        │        │        │        │        │        │        │        ║"_cp437;
-const char* const GRID_RULE = "╟────────┼────────┼────────┼────────┼────────┼────────┼────────┼────────╢"_cp437;
-const char* const GRID_HEADER_TOP = "╠════════╧════════╧════════╧════════╧════════╧════════╧════════╧════════╣"_cp437;
-const char* const HEADER_SIDES = "║                                                                       ║"_cp437;
-const char* const GRID_BOTTOM = "╙───────────────────────────────────────────────────────────────────────╜"_cp437;
-const char* const LIST_TOP = "┌──                             ──────────────────────────[        ]────┐"_cp437;
-const char* const LIST_SIDES = "│                                                                       │"_cp437;
-const char* const LIST_BOTTOM = "└───────────────────────────────────────────────────────────────────────┘"_cp437;
+const char* const GRID_TOP =
+    "╔════════╤════════╤════════╤════════╤════════╤════════╤════════╤════════╗"_cp437;
+const char* const GRID_CELLS =
+    "║        │        │        │        │        │        │        │        ║"_cp437;
+const char* const GRID_RULE =
+    "╟────────┼────────┼────────┼────────┼────────┼────────┼────────┼────────╢"_cp437;
+const char* const GRID_HEADER_TOP =
+    "╠════════╧════════╧════════╧════════╧════════╧════════╧════════╧════════╣"_cp437;
+const char* const HEADER_SIDES =
+    "║                                                                       ║"_cp437;
+const char* const GRID_BOTTOM =
+    "╙───────────────────────────────────────────────────────────────────────╜"_cp437;
+const char* const LIST_TOP =
+    "┌──                             ──────────────────────────[        ]────┐"_cp437;
+const char* const LIST_SIDES =
+    "│                                                                       │"_cp437;
+const char* const LIST_BOTTOM =
+    "└───────────────────────────────────────────────────────────────────────┘"_cp437;
 
 const int FRAME_X = 4, FRAME_WIDTH = 73;
 

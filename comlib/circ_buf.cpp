@@ -35,7 +35,8 @@ static uint16_t room_to_end(const circ_buffer* b, const char* p)
 
 uint16_t gets_circ_buffer(char* dest, uint16_t wanted, circ_buffer* b)
 {
-    if (b->fill == 0) return 0;
+    if (b->fill == 0)
+        return 0;
     disable();
     uint16_t n = wanted < b->fill ? wanted : b->fill;
     uint16_t first = room_to_end(b, b->get_ptr);
@@ -55,8 +56,10 @@ uint16_t gets_circ_buffer(char* dest, uint16_t wanted, circ_buffer* b)
 
 uint16_t puts_circ_buffer(const char* src, uint16_t count, circ_buffer* b)
 {
-    if ((uint32_t)b->fill + count > b->buf_size) return 0;
-    if (count == 0) return 0;
+    if ((uint32_t)b->fill + count > b->buf_size)
+        return 0;
+    if (count == 0)
+        return 0;
     uint16_t first = room_to_end(b, b->put_ptr);
     if (count < first) {
         std::memcpy(b->put_ptr, src, count);
@@ -72,8 +75,17 @@ uint16_t puts_circ_buffer(const char* src, uint16_t count, circ_buffer* b)
     return count;
 }
 
-uint16_t check_circ_buffer_fill(const circ_buffer* b) { return b->fill; }
+uint16_t check_circ_buffer_fill(const circ_buffer* b)
+{
+    return b->fill;
+}
 
-uint8_t check_circ_buffer_over(const circ_buffer* b) { return b->over; }
+uint8_t check_circ_buffer_over(const circ_buffer* b)
+{
+    return b->over;
+}
 
-uint16_t check_circ_buffer_size(const circ_buffer* b) { return b->buf_size; }
+uint16_t check_circ_buffer_size(const circ_buffer* b)
+{
+    return b->buf_size;
+}

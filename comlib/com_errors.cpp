@@ -16,13 +16,20 @@ static const char* const com_error_messages[] = {
     "Unable to Buffer Output",
 };
 
-void ErrorLog(int16_t code) { last_com_error = code; }
+void ErrorLog(int16_t code)
+{
+    last_com_error = code;
+}
 
-int16_t ComErrorNum() { return last_com_error; }
+int16_t ComErrorNum()
+{
+    return last_com_error;
+}
 
 const char* CommErrorMsg()
 {
     const int16_t count = sizeof com_error_messages / sizeof com_error_messages[0];
-    if (last_com_error < 0 || last_com_error >= count) return "";
+    if (last_com_error < 0 || last_com_error >= count)
+        return "";
     return com_error_messages[last_com_error];
 }

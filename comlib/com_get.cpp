@@ -5,16 +5,19 @@
 uint8_t getc_com(int16_t port)
 {
     port_entry* p = port_info(port);
-    if (!p) return 0xFF;
+    if (!p)
+        return 0xFF;
     char byte;
-    if (gets_circ_buffer(&byte, 1, p->rx) == 0) return 0xFF;
+    if (gets_circ_buffer(&byte, 1, p->rx) == 0)
+        return 0xFF;
     return (uint8_t)byte;
 }
 
 int16_t clear_char_from_port(int16_t port)
 {
     port_entry* p = port_info(port);
-    if (!p) return 0;
+    if (!p)
+        return 0;
     inportb(p->base + UART_RBR);
     return 1;
 }

@@ -5,14 +5,19 @@
 #include "comlib/ibmcom.h"
 
 static const interrupt_handler port_handlers[COM_PORTS] = {
-    com_handler1, com_handler2, com_handler3, com_handler4,
+    com_handler1,
+    com_handler2,
+    com_handler3,
+    com_handler4,
 };
 
 int16_t init_handl(int16_t port)
 {
     port_entry* p = port_info(port);
-    if (!p) return 0;
-    if (QueryPortUART(port) != 1) return 0;
+    if (!p)
+        return 0;
+    if (QueryPortUART(port) != 1)
+        return 0;
 
     if ((p->flags & PORT_CALLER_RX) == 0) {
         char* block = (char*)std::malloc(COM_ALLOC_SIZE);
@@ -46,7 +51,8 @@ int16_t init_handl(int16_t port)
 int16_t stop_port_interrupts(int16_t port)
 {
     port_entry* p = port_info(port);
-    if (!p) return 0;
+    if (!p)
+        return 0;
     disable();
     outportb(PIC_IMR, inportb(PIC_IMR) | (uint8_t)~p->pic_mask);
     outportb(p->base + UART_LCR, inportb(p->base + UART_LCR) & ~LCR_DLAB);
@@ -60,7 +66,8 @@ int16_t stop_port_interrupts(int16_t port)
 int16_t reset_port(int16_t port)
 {
     port_entry* p = port_info(port);
-    if (!p || (p->flags & PORT_HANDLER) == 0) return 0;
+    if (!p || (p->flags & PORT_HANDLER) == 0)
+        return 0;
     stop_port_interrupts(port);
     setvect(p->vector, p->old_vector);
     reset_port_bufin(port);

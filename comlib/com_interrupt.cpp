@@ -30,7 +30,8 @@ static void send_next(int16_t port, port_entry* p)
         advance(ring, &ring->get_ptr);
         ring->fill = (uint16_t)(ring->fill - 1);
     } else {
-        if (p->tx_hook) p->tx_hook(port);
+        if (p->tx_hook)
+            p->tx_hook(port);
         while ((inportb(p->base + UART_LSR) & LSR_THR_EMPTY) == 0) {
         }
         outportb(p->base + UART_LCR, inportb(p->base + UART_LCR) & ~LCR_DLAB);
@@ -47,7 +48,8 @@ void com_interrupt(int16_t port)
         uint8_t cause = inportb(p->base + UART_IIR) & IIR_CAUSE;
         if (cause & IIR_RX) {
             uint8_t byte = inportb(p->base + UART_RBR);
-            if (p->rx_hook) p->rx_hook(port, byte);
+            if (p->rx_hook)
+                p->rx_hook(port, byte);
             store_received(p->rx, byte);
         } else if (cause & IIR_TX) {
             send_next(port, p);
@@ -58,7 +60,19 @@ void com_interrupt(int16_t port)
     outportb(PIC_CMD, PIC_EOI);
 }
 
-void com_handler1() { com_interrupt(1); }
-void com_handler2() { com_interrupt(2); }
-void com_handler3() { com_interrupt(3); }
-void com_handler4() { com_interrupt(4); }
+void com_handler1()
+{
+    com_interrupt(1);
+}
+void com_handler2()
+{
+    com_interrupt(2);
+}
+void com_handler3()
+{
+    com_interrupt(3);
+}
+void com_handler4()
+{
+    com_interrupt(4);
+}

@@ -19,14 +19,16 @@ int16_t QueryPortUART(int16_t port)
 uint8_t com_status(int16_t port)
 {
     port_entry* p = port_info(port);
-    if (!p) return 0;
+    if (!p)
+        return 0;
     return inportb(p->base + UART_LSR);
 }
 
 int16_t check_port_hw(int16_t port)
 {
     port_entry* p = port_info(port);
-    if (!p) return -1;
+    if (!p)
+        return -1;
     uint8_t lsr = inportb(p->base + UART_LSR);
     if (lsr & LSR_ERRORS) {
         inportb(p->base + UART_RBR);  // the byte that came with the error
@@ -38,6 +40,7 @@ int16_t check_port_hw(int16_t port)
 int16_t check_port_buf(int16_t port)
 {
     port_entry* p = port_info(port);
-    if (!p) return -1;
+    if (!p)
+        return -1;
     return check_circ_buffer_over(p->rx);
 }

@@ -7,7 +7,8 @@
 static int16_t hand_in_ring(int16_t port, bool rx, char* storage, uint16_t size)
 {
     port_entry* p = port_info(port);
-    if (!p) return 0;
+    if (!p)
+        return 0;
     init_circ_buffer(rx ? p->rx : p->tx, storage, size);
     p->flags |= rx ? PORT_CALLER_RX : PORT_CALLER_TX;
     return 1;
@@ -18,10 +19,12 @@ static int16_t hand_in_ring(int16_t port, bool rx, char* storage, uint16_t size)
 static int16_t release_ring(int16_t port, bool rx)
 {
     port_entry* p = port_info(port);
-    if (!p) return 0;
+    if (!p)
+        return 0;
     circ_buffer* ring = rx ? p->rx : p->tx;
     const int16_t callers = rx ? PORT_CALLER_RX : PORT_CALLER_TX;
-    if (!(p->flags & callers)) std::free(ring->buf_first);
+    if (!(p->flags & callers))
+        std::free(ring->buf_first);
     init_circ_buffer(ring, nullptr, 0);
     p->flags &= ~callers;
     return 1;
@@ -37,6 +40,12 @@ int16_t set_port_bufout(int16_t port, char* storage, uint16_t size)
     return hand_in_ring(port, false, storage, size);
 }
 
-int16_t reset_port_bufin(int16_t port) { return release_ring(port, true); }
+int16_t reset_port_bufin(int16_t port)
+{
+    return release_ring(port, true);
+}
 
-int16_t reset_port_bufout(int16_t port) { return release_ring(port, false); }
+int16_t reset_port_bufout(int16_t port)
+{
+    return release_ring(port, false);
+}

@@ -18,13 +18,13 @@
 namespace {
 
 enum {
-    STORED_LIMIT = 20000,             // the receivers' limit on a frame's stored bytes
-    FRAME_KEPT = STORED_LIMIT + 4,    // with the control byte, two address bytes and the end byte
-    RUN_LIMIT = 4096,                 // stray bytes in one line at most
-    TEXT_LIMIT = 200,                 // characters of text in one line at most
-    HEX_HEAD = 24,                    // a long frame or run shows its first and last bytes
+    STORED_LIMIT = 20000,           // the receivers' limit on a frame's stored bytes
+    FRAME_KEPT = STORED_LIMIT + 4,  // with the control byte, two address bytes and the end byte
+    RUN_LIMIT = 4096,               // stray bytes in one line at most
+    TEXT_LIMIT = 200,               // characters of text in one line at most
+    HEX_HEAD = 24,                  // a long frame or run shows its first and last bytes
     HEX_TAIL = 8,
-    QUIET_MS = 100,                   // a run of stray bytes or text ends when the line is this quiet
+    QUIET_MS = 100,  // a run of stray bytes or text ends when the line is this quiet
     TRACE_TEXT_SIZE = 65536,
     LINE_SIZE = 512,
 };
@@ -39,20 +39,22 @@ struct trace_side {
     const char* buttons_name;  // what a 0xFD frame is in this direction
     int buttons_stored;
     uint8_t frame[FRAME_KEPT];
-    int frame_len;             // bytes of the frame in progress, control byte first; 0 = none
-    uint8_t run[RUN_LIMIT];    // bytes outside a frame
+    int frame_len;           // bytes of the frame in progress, control byte first; 0 = none
+    uint8_t run[RUN_LIMIT];  // bytes outside a frame
     int run_len;
-    int run_is_text;           // every byte of the run is printable
-    int64_t run_ms;            // when the run's last byte came
-    uint8_t map[CHANNELS];     // the crosspoint map as this direction's messages have shown it
+    int run_is_text;        // every byte of the run is printable
+    int64_t run_ms;         // when the run's last byte came
+    uint8_t map[CHANNELS];  // the crosspoint map as this direction's messages have shown it
     int map_known;
 };
 
 const uint8_t frame_singles[] = {wire::MAP_REQUEST, wire::CONFIG_REQUEST, wire::POLL_REPLY, wire::POLL, 0};
 const uint8_t terminal_singles[] = {wire::POLL_REPLY, 0};
 
-trace_side sent_side = {"T>F", frame_singles, "button download", wire::BUTTON_DOWNLOAD_STORED, {}, 0, {}, 0, 1, 0, {}, 0};
-trace_side received_side = {"F>T", terminal_singles, "button tables", wire::BUTTON_TABLES_STORED, {}, 0, {}, 0, 1, 0, {}, 0};
+trace_side sent_side = {
+    "T>F", frame_singles, "button download", wire::BUTTON_DOWNLOAD_STORED, {}, 0, {}, 0, 1, 0, {}, 0};
+trace_side received_side = {
+    "F>T", terminal_singles, "button tables", wire::BUTTON_TABLES_STORED, {}, 0, {}, 0, 1, 0, {}, 0};
 
 FILE* trace_file = nullptr;
 char trace_text[TRACE_TEXT_SIZE];
@@ -113,7 +115,8 @@ void put_message(const trace_side& side, int64_t time_ms, const char* body, int 
 {
     char time_text[16], line[LINE_SIZE + 64];
     stamp(time_ms, time_text, sizeof time_text);
-    snprintf(line, sizeof line, "%s %s %s (%d byte%s)", time_text, side.tag, body, bytes, bytes == 1 ? "" : "s");
+    snprintf(line, sizeof line, "%s %s %s (%d byte%s)", time_text, side.tag, body, bytes,
+             bytes == 1 ? "" : "s");
     put_trace_line(line);
 }
 
@@ -173,10 +176,8 @@ int is_frame_type(uint8_t byte)
     case wire::BUTTONS:
     case wire::INPUT_ALPHAS:
     case wire::OUTPUT_ALPHAS:
-    case wire::ADDRESSED_FRAME:
-        return 1;
-    default:
-        return 0;
+    case wire::ADDRESSED_FRAME: return 1;
+    default: return 0;
     }
 }
 
@@ -371,8 +372,8 @@ void line_error(trace_side& side, uint8_t errors, uint8_t byte, int64_t time_ms)
     cut_frame(side, time_ms, ENDS_BY_LINE_ERROR);
     char body[80];
     snprintf(body, sizeof body, "line error%s%s%s%s with %02X", (errors & 0x02) ? " overrun" : "",
-             (errors & 0x04) ? " parity" : "", (errors & 0x08) ? " framing" : "", (errors & 0x10) ? " break" : "",
-             byte);
+             (errors & 0x04) ? " parity" : "", (errors & 0x08) ? " framing" : "",
+             (errors & 0x10) ? " break" : "", byte);
     put_message(side, time_ms, body, 1);
 }
 

@@ -54,23 +54,12 @@ int16_t take_data_byte(uint8_t byte)
 int16_t dispatch_frame()
 {
     switch (ctl_char) {
-    case wire::MAP_MESSAGE:
-        received_xmap();
-        return RX_ACCEPTED;
-    case wire::OUTPUT_ALPHAS:
-        received_alphas();
-        return RX_OUTPUT_ALPHAS;
-    case wire::INPUT_ALPHAS:
-        received_alphas();
-        return RX_INPUT_ALPHAS;
-    case wire::BUTTONS:
-        received_button_tables();
-        return RX_BUTTONS;
-    case wire::TAKE:
-        received_take_command();
-        return RX_IDLE;
-    default:
-        return RX_REJECTED;
+    case wire::MAP_MESSAGE: received_xmap(); return RX_ACCEPTED;
+    case wire::OUTPUT_ALPHAS: received_alphas(); return RX_OUTPUT_ALPHAS;
+    case wire::INPUT_ALPHAS: received_alphas(); return RX_INPUT_ALPHAS;
+    case wire::BUTTONS: received_button_tables(); return RX_BUTTONS;
+    case wire::TAKE: received_take_command(); return RX_IDLE;
+    default: return RX_REJECTED;
     }
 }
 

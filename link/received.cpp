@@ -69,7 +69,7 @@ void received_alphas()
 {
     if (temp_buffer_count != wire::ALPHA_STORED)
         return;
-    char (*labels)[ALPHA_SLOT];
+    char(*labels)[ALPHA_SLOT];
     if (ctl_char == wire::INPUT_ALPHAS) {
         labels = input_alphas;
         got_sysinfo = SYSINFO_INPUT_ALPHAS;

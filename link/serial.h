@@ -9,7 +9,14 @@
 #include <cstdint>
 
 // Result codes of check_rcvd_data.
-enum { RX_IDLE = 0, RX_ACCEPTED = 1, RX_BUTTONS = 2, RX_INPUT_ALPHAS = 3, RX_OUTPUT_ALPHAS = 4, RX_REJECTED = 99 };
+enum {
+    RX_IDLE = 0,
+    RX_ACCEPTED = 1,
+    RX_BUTTONS = 2,
+    RX_INPUT_ALPHAS = 3,
+    RX_OUTPUT_ALPHAS = 4,
+    RX_REJECTED = 99
+};
 
 // Opens the port in `port` with the settings of the command line (baudrate, parity, data_bits,
 // stopbit), its 4000-byte receive ring and its interrupt handler. On failure the program ends

@@ -17,7 +17,7 @@ struct ScreenCell {
 const ScreenCell* screen_cells();
 // Increases with every change of a cell, the cursor or its shape.
 uint64_t screen_generation();
-int cursor_column();   // absolute, 1-based
+int cursor_column();  // absolute, 1-based
 int cursor_row();
 int cursor_shape();    // 0 hidden, 2 underline
 bool pointer_shown();  // mouse pointer visible (show count > 0)
@@ -54,7 +54,7 @@ void set_console_backend(ConsoleBackend* backend);
 class ClockSource {
 public:
     virtual ~ClockSource() = default;
-    virtual int64_t now_ms() = 0;          // milliseconds since the epoch
+    virtual int64_t now_ms() = 0;  // milliseconds since the epoch
     virtual void sleep_ms(unsigned ms) = 0;
     // The same in microseconds, for what is paced finer than a millisecond (a UART's characters).
     virtual int64_t now_us() { return now_ms() * 1000; }

@@ -8,8 +8,22 @@
 #pragma once
 
 enum pc_colour {
-    BLACK, BLUE, GREEN, CYAN, RED, MAGENTA, BROWN, LIGHTGRAY,
-    DARKGRAY, LIGHTBLUE, LIGHTGREEN, LIGHTCYAN, LIGHTRED, LIGHTMAGENTA, YELLOW, WHITE
+    BLACK,
+    BLUE,
+    GREEN,
+    CYAN,
+    RED,
+    MAGENTA,
+    BROWN,
+    LIGHTGRAY,
+    DARKGRAY,
+    LIGHTBLUE,
+    LIGHTGREEN,
+    LIGHTCYAN,
+    LIGHTRED,
+    LIGHTMAGENTA,
+    YELLOW,
+    WHITE
 };
 
 enum pc_cursor_shape { CURSOR_HIDDEN = 0, CURSOR_UNDERLINE = 2 };
@@ -23,9 +37,9 @@ void gotoxy(int x, int y);
 // Cursor column and row relative to the current window.
 int wherex();
 int wherey();
-void textcolor(int colour);      // foreground 0-15
-void textbackground(int colour); // background 0-7 (taken modulo 8)
-void textattr(int attribute);    // both at once
+void textcolor(int colour);       // foreground 0-15
+void textbackground(int colour);  // background 0-7 (taken modulo 8)
+void textattr(int attribute);     // both at once
 // Sets the text window (absolute screen cells, inclusive); invalid windows are ignored.
 void window(int left, int top, int right, int bottom);
 // Writes text at the cursor: "\n" goes one row down (same column), "\r" to the window's first

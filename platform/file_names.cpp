@@ -48,9 +48,9 @@ struct Listing {
     dev_t dev;
     ino_t ino;
     timespec mtime;
-    bool settled;       // the folder had not changed for a while when it was read
-    timespec read_at;   // monotonic
-    long keep_ms;       // how long it is used for a folder that keeps changing
+    bool settled;      // the folder had not changed for a while when it was read
+    timespec read_at;  // monotonic
+    long keep_ms;      // how long it is used for a folder that keeps changing
     std::unordered_map<std::string, std::string> names;
 };
 std::unordered_map<std::string, Listing> listings;
@@ -97,8 +97,8 @@ std::string match_in(const std::string& dir, const std::string& part) {
     if (it == listings.end() || !usable(it->second, st, now)) {
         DIR* d = opendir(folder.c_str());
         if (!d) return part;
-        Listing fresh{st.st_dev, st.st_ino, st.st_mtim, wall.tv_sec - st.st_mtim.tv_sec > SETTLE_SECONDS, now,
-                      RESCAN_MS, {}};
+        Listing fresh{st.st_dev, st.st_ino, st.st_mtim, wall.tv_sec - st.st_mtim.tv_sec > SETTLE_SECONDS,
+                      now,       RESCAN_MS, {}};
         while (dirent* e = readdir(d)) fresh.names.emplace(folded(e->d_name), e->d_name);
         closedir(d);
         timespec done;

@@ -66,8 +66,7 @@ bool folder_refuses(int error) {
 }
 
 int replace_in_place(const std::string& path, const std::function<bool(FILE*)>& write) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-                  0666);
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0) return PC_NOT_OPENED;
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -87,8 +86,7 @@ int pc_replace_file(const char* name, const std::function<bool(FILE*)>& write) {
     const bool had_file = stat(path.c_str(), &old) == 0;
     // Renaming over a file that may not be written would replace it all the same; the old file
     // is kept, as truncating it would have failed.
-    if (had_file && (!S_ISREG(old.st_mode) || access(path.c_str(), W_OK) != 0))
-        return PC_NOT_OPENED;
+    if (had_file && (!S_ISREG(old.st_mode) || access(path.c_str(), W_OK) != 0)) return PC_NOT_OPENED;
 
     const std::string folder = folder_of(path);
     std::string temp = path + ".XXXXXX";
@@ -103,8 +101,7 @@ int pc_replace_file(const char* name, const std::function<bool(FILE*)>& write) {
             if (armed) unlink(temp.c_str());
         }
     } remover{temp};
-    if (!write_and_sync(fd, write) || rename(temp.c_str(), path.c_str()) != 0)
-        return PC_NOT_WRITTEN;
+    if (!write_and_sync(fd, write) || rename(temp.c_str(), path.c_str()) != 0) return PC_NOT_WRITTEN;
     remover.armed = false;
     sync_folder(folder);
     return PC_REPLACED;

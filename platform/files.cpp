@@ -22,10 +22,10 @@ int open_flags(const char* mode) {
     if (mode == nullptr) return -1;
     const bool update = strchr(mode, '+') != nullptr;
     switch (mode[0]) {
-        case 'r': return update ? O_RDWR : O_RDONLY;
-        case 'w': return (update ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
-        case 'a': return (update ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
-        default: return -1;
+    case 'r': return update ? O_RDWR : O_RDONLY;
+    case 'w': return (update ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+    case 'a': return (update ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+    default: return -1;
     }
 }
 

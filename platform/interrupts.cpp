@@ -11,8 +11,7 @@ uint8_t handlers_running = 0;  // IRQs whose handler is on the stack
 
 }  // namespace
 
-void deliver_interrupts()
-{
+void deliver_interrupts() {
     uint8_t done = 0;
     while (interrupt_flag) {
         uint8_t skip = uint8_t(done | handlers_running);
@@ -30,13 +29,11 @@ void deliver_interrupts()
         // (also when the program unwinds through the handler, so the machine stays usable).
         struct Running {
             uint8_t bit;
-            explicit Running(uint8_t b) : bit(b)
-            {
+            explicit Running(uint8_t b) : bit(b) {
                 interrupt_flag = false;
                 handlers_running |= bit;
             }
-            ~Running()
-            {
+            ~Running() {
                 handlers_running &= uint8_t(~bit);
                 interrupt_flag = true;
             }
@@ -47,8 +44,7 @@ void deliver_interrupts()
 
 bool irq_handler_running(int irq) { return (handlers_running >> irq) & 1; }
 
-void reset_interrupts()
-{
+void reset_interrupts() {
     for (interrupt_handler& v : vectors) v = nullptr;
     interrupt_flag = true;
     handlers_running = 0;
@@ -56,22 +52,19 @@ void reset_interrupts()
 
 }  // namespace pc
 
-interrupt_handler getvect(int vector)
-{
+interrupt_handler getvect(int vector) {
     if (vector < 0 || vector > 255) return nullptr;
     return pc::vectors[vector];
 }
 
-void setvect(int vector, interrupt_handler handler)
-{
+void setvect(int vector, interrupt_handler handler) {
     if (vector < 0 || vector > 255) return;
     pc::vectors[vector] = handler;
 }
 
 void disable() { pc::interrupt_flag = false; }
 
-void enable()
-{
+void enable() {
     pc::interrupt_flag = true;
     pc::service_hardware();
 }

@@ -28,8 +28,7 @@ bool moving = false;  // a line's receive or send is running (a line calling bac
 long bytes_received = 0;
 
 // COM number (1-4) whose UART decodes this address, or 0.
-int com_at(unsigned port)
-{
+int com_at(unsigned port) {
     for (int i = 0; i < 4; ++i)
         if (port >= com_ports[i].base && port < com_ports[i].base + 8) return i + 1;
     return 0;
@@ -38,8 +37,7 @@ int com_at(unsigned port)
 // Moves bytes for every UART that has a line, except that hold_com takes nothing from its line
 // (its receive buffer is about to be read: a byte taken now would be read over and lost).
 // Result: some UART took a byte.
-bool move_bytes(int hold_com)
-{
+bool move_bytes(int hold_com) {
     if (moving) return false;
     struct Moving {
         Moving() { moving = true; }
@@ -57,21 +55,18 @@ bool move_bytes(int hold_com)
     return moved;
 }
 
-void service(int hold_com)
-{
+void service(int hold_com) {
     move_bytes(hold_com);
     deliver_interrupts();
 }
 
-void lower_timeout(int64_t& timeout_us, int64_t us)
-{
+void lower_timeout(int64_t& timeout_us, int64_t us) {
     if (us >= 0 && (timeout_us < 0 || us < timeout_us)) timeout_us = us;
 }
 
 // The program polls for an empty transmitter: the screen is presented (a progress bar fills while
 // a long message goes out) and the program sleeps until the shift register has finished its byte.
-void wait_for_transmitter(const Uart8250& uart)
-{
+void wait_for_transmitter(const Uart8250& uart) {
     present_screen_only();
     int64_t due = uart.transmitter_busy_us();
     if (due > 0) clock_sleep_us(due);
@@ -81,8 +76,7 @@ void wait_for_transmitter(const Uart8250& uart)
 
 Pic8259& pic() { return the_pic; }
 
-uint8_t irq_requests()
-{
+uint8_t irq_requests() {
     uint8_t lines = 0;
     for (int i = 0; i < 4; ++i)
         if (uarts[i].irq_asserted()) lines |= uint8_t(1u << com_ports[i].irq);
@@ -93,8 +87,7 @@ void service_hardware() { service(0); }
 
 void line_changed(int com, Line* line) { uarts[com - 1].connect(line); }
 
-void hardware_poll()
-{
+void hardware_poll() {
     for (int com = 1; com <= 4; ++com)
         if (line_of(com)) uarts[com - 1].sample_modem_status();
     deliver_interrupts();
@@ -103,8 +96,7 @@ void hardware_poll()
 
 long hardware_bytes_received() { return bytes_received; }
 
-void hardware_wait_set(std::vector<WaitFd>& fds, int64_t& timeout_us)
-{
+void hardware_wait_set(std::vector<WaitFd>& fds, int64_t& timeout_us) {
     for (int com = 1; com <= 4; ++com) {
         Line* line = line_of(com);
         if (!line) continue;
@@ -124,8 +116,7 @@ void hardware_wait_set(std::vector<WaitFd>& fds, int64_t& timeout_us)
     }
 }
 
-void reset_hardware()
-{
+void reset_hardware() {
     reset_lines();
     for (Uart8250& uart : uarts) uart.reset();
     the_pic.reset();
@@ -134,8 +125,7 @@ void reset_hardware()
 
 }  // namespace pc
 
-uint8_t inportb(unsigned port)
-{
+uint8_t inportb(unsigned port) {
     port &= 0xFFFF;
     if (port == pc::PIC_COMMAND || port == pc::PIC_DATA) {
         pc::service(0);
@@ -152,8 +142,7 @@ uint8_t inportb(unsigned port)
     return value;
 }
 
-void outportb(unsigned port, uint8_t value)
-{
+void outportb(unsigned port, uint8_t value) {
     port &= 0xFFFF;
     if (port == pc::PIC_COMMAND || port == pc::PIC_DATA) {
         pc::service(0);

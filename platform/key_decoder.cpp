@@ -30,25 +30,16 @@ int scan_of_char(uint8_t ch) {
 uint16_t char_word(uint8_t ch) {
     switch (ch) {
     case '\r':
-    case '\n':
-        return word(0x1C, '\r');
-    case '\t':
-        return word(0x0F, '\t');
+    case '\n': return word(0x1C, '\r');
+    case '\t': return word(0x0F, '\t');
     case 0x08:
-    case 0x7F:
-        return word(0x0E, 0x08);
-    case 0x00:
-        return word(0x03, 0);  // Ctrl+2 (Ctrl+Space on most terminals)
-    case 0x1C:
-        return word(0x2B, ch);  // Ctrl+Backslash
-    case 0x1D:
-        return word(0x1B, ch);  // Ctrl+]
-    case 0x1E:
-        return word(0x07, ch);  // Ctrl+^
-    case 0x1F:
-        return word(0x0C, ch);  // Ctrl+_
-    default:
-        break;
+    case 0x7F: return word(0x0E, 0x08);
+    case 0x00: return word(0x03, 0);   // Ctrl+2 (Ctrl+Space on most terminals)
+    case 0x1C: return word(0x2B, ch);  // Ctrl+Backslash
+    case 0x1D: return word(0x1B, ch);  // Ctrl+]
+    case 0x1E: return word(0x07, ch);  // Ctrl+^
+    case 0x1F: return word(0x0C, ch);  // Ctrl+_
+    default: break;
     }
     if (ch >= 1 && ch <= 26) return word(scan_of_char(uint8_t('a' + ch - 1)), ch);  // Ctrl+letter
     return word(scan_of_char(ch), ch);
@@ -104,7 +95,10 @@ uint16_t letter_word(char final, int modifiers) {
     case 'D': return extended_word(EXTENDED[LEFT], modifiers);
     case 'H': return extended_word(EXTENDED[HOME], modifiers);
     case 'F': return extended_word(EXTENDED[END], modifiers);
-    case 'P': case 'Q': case 'R': case 'S': return function_word(final - 'P' + 1, modifiers);
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S': return function_word(final - 'P' + 1, modifiers);
     default: return 0;
     }
 }
@@ -112,15 +106,26 @@ uint16_t letter_word(char final, int modifiers) {
 // The key of ESC [ n ~ (vt220 style); 0 when none.
 uint16_t tilde_word(int n, int modifiers) {
     switch (n) {
-    case 1: case 7: return extended_word(EXTENDED[HOME], modifiers);
+    case 1:
+    case 7: return extended_word(EXTENDED[HOME], modifiers);
     case 2: return extended_word(EXTENDED[INS], modifiers);
     case 3: return extended_word(EXTENDED[DEL], modifiers);
-    case 4: case 8: return extended_word(EXTENDED[END], modifiers);
+    case 4:
+    case 8: return extended_word(EXTENDED[END], modifiers);
     case 5: return extended_word(EXTENDED[PGUP], modifiers);
     case 6: return extended_word(EXTENDED[PGDN], modifiers);
-    case 11: case 12: case 13: case 14: case 15: return function_word(n - 10, modifiers);
-    case 17: case 18: case 19: case 20: case 21: return function_word(n - 11, modifiers);
-    case 23: case 24: return function_word(n - 12, modifiers);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return function_word(n - 10, modifiers);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return function_word(n - 11, modifiers);
+    case 23:
+    case 24: return function_word(n - 12, modifiers);
     default: return 0;
     }
 }
@@ -308,7 +313,10 @@ size_t KeyDecoder::decode_one(std::vector<InputEvent>& out, bool final) {
         return 1;
     }
     // UTF-8: the code point as its code page 437 byte when there is one.
-    size_t need = first >= 0xF0 && first <= 0xF4 ? 4 : first >= 0xE0 ? 3 : first >= 0xC2 && first < 0xE0 ? 2 : 0;
+    size_t need = first >= 0xF0 && first <= 0xF4  ? 4
+                  : first >= 0xE0                 ? 3
+                  : first >= 0xC2 && first < 0xE0 ? 2
+                                                  : 0;
     if (need == 0 || first > 0xF4) return 1;  // a stray byte
     for (size_t k = 1; k < need && k < h.size(); ++k)
         if ((uint8_t(h[k]) & 0xC0) != 0x80) return 1;  // broken sequence: drop its lead byte

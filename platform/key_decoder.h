@@ -45,10 +45,10 @@ private:
 
     std::string held_;
     bool left_down_ = false;
-    bool in_tail_ = false;   // discarding a dropped CSI or SS3 sequence up to its final byte
+    bool in_tail_ = false;         // discarding a dropped CSI or SS3 sequence up to its final byte
     bool tail_after_csi_ = false;  // only ESC [ was dropped: an M next starts an X10 report
-    int raw_tail_ = 0;       // bytes of a dropped X10 mouse report still to come
-    bool esc_timed_out_ = false;  // the last thing decoded was a lone ESC taken at a quiet
+    int raw_tail_ = 0;             // bytes of a dropped X10 mouse report still to come
+    bool esc_timed_out_ = false;   // the last thing decoded was a lone ESC taken at a quiet
 };
 
 }  // namespace pc

@@ -18,7 +18,7 @@ constexpr int ESC_WORD = 0x011B;
 
 std::deque<uint16_t> keys;
 ConsoleBackend* backend = nullptr;
-bool idle = false;  // the previous poll looked without waiting and found nothing
+bool idle = false;       // the previous poll looked without waiting and found nothing
 long received_seen = 0;  // line bytes the UARTs had taken by the end of the last poll
 volatile bool hangup = false;
 bool hangup_shutdown_asked = false;

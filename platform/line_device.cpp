@@ -10,8 +10,8 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -24,10 +24,9 @@ struct Speed {
 };
 
 const Speed SPEEDS[] = {
-    {50, B50},       {75, B75},       {110, B110},     {134, B134},     {150, B150},
-    {200, B200},     {300, B300},     {600, B600},     {1200, B1200},   {1800, B1800},
-    {2400, B2400},   {4800, B4800},   {9600, B9600},   {19200, B19200}, {38400, B38400},
-    {57600, B57600}, {115200, B115200},
+    {50, B50},     {75, B75},       {110, B110},     {134, B134},     {150, B150},       {200, B200},
+    {300, B300},   {600, B600},     {1200, B1200},   {1800, B1800},   {2400, B2400},     {4800, B4800},
+    {9600, B9600}, {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200},
 };
 
 const Speed& nearest_speed(unsigned baud) {
@@ -57,7 +56,8 @@ dev_t controlling_terminal() {
     const char* after_name = strrchr(text, ')');  // the command name may hold anything
     int tty_nr = 0;
     if (!after_name || sscanf(after_name + 1, " %*c %*d %*d %*d %d", &tty_nr) != 1 || tty_nr == 0) return 0;
-    unsigned major_nr = (unsigned(tty_nr) >> 8) & 0xFFF, minor_nr = (unsigned(tty_nr) & 0xFF) | ((unsigned(tty_nr) >> 12) & 0xFFF00);
+    unsigned major_nr = (unsigned(tty_nr) >> 8) & 0xFFF,
+             minor_nr = (unsigned(tty_nr) & 0xFF) | ((unsigned(tty_nr) >> 12) & 0xFFF00);
     return makedev(major_nr, minor_nr);
 }
 
@@ -128,7 +128,7 @@ DeviceLine::~DeviceLine() {
 void DeviceLine::configure() {
     struct stat st;
     named_by_link_ = lstat(path_.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-    termios t {};
+    termios t{};
     if (tcgetattr(fd_, &t) == 0) {
         cfmakeraw(&t);
         t.c_iflag &= ~tcflag_t(IGNPAR | IGNBRK | BRKINT | ISTRIP | IXON | IXOFF | IXANY);
@@ -143,7 +143,7 @@ void DeviceLine::configure() {
     counters_ = true;
     int bits = 0;
     modem_lines_ = ioctl(fd_, TIOCMGET, &bits) == 0;  // asked once: a pty has none
-    counted_errors();  // baseline
+    counted_errors();                                 // baseline
     if (have_format_) apply_format();
     if (have_control_) apply_modem_control();
 }
@@ -158,7 +158,7 @@ void DeviceLine::set_format(unsigned baud, int data_bits, char parity, int stop_
 }
 
 void DeviceLine::apply_format() {
-    termios t {};
+    termios t{};
     if (tcgetattr(fd_, &t) != 0) return;
     set_termios_format(&t, baud_, data_bits_, parity_mode_, stop_bits_);
     tcsetattr(fd_, TCSANOW, &t);
@@ -255,7 +255,7 @@ void DeviceLine::read_available() {
 // Looks at the driver's error counters; returns the line_error bits of what grew since last time.
 uint8_t DeviceLine::counted_errors() {
     if (!counters_) return 0;
-    serial_icounter_struct c {};
+    serial_icounter_struct c{};
     if (ioctl(fd_, TIOCGICOUNT, &c) != 0) {
         counters_ = false;
         return 0;

@@ -43,7 +43,10 @@ public:
     // overruns; parity: whether the line checks parity (a marked byte is then a parity error
     // unless the counters say otherwise, else a framing error).
     void feed(const uint8_t* data, size_t n, uint8_t counted, bool parity, std::deque<Received>* out);
-    void reset() { state_ = 0; carry_ = 0; }
+    void reset() {
+        state_ = 0;
+        carry_ = 0;
+    }
 
 private:
     int state_ = 0;      // 0 plain, 1 after 0xFF, 2 after 0xFF 0x00
@@ -94,12 +97,12 @@ private:
     std::string path_;
     int fd_;
     int reopen_interval_ms_;
-    int64_t reopen_at_ms_ = 0;  // steady clock
-    uint64_t gone_pty_ = 0;     // the device number of the pty that went, 0 for none
+    int64_t reopen_at_ms_ = 0;    // steady clock
+    uint64_t gone_pty_ = 0;       // the device number of the pty that went, 0 for none
     bool named_by_link_ = false;  // the path was a link when the device was opened
     RestingReader reader_;
-    bool counters_ = true;      // the driver answers TIOCGICOUNT
-    bool modem_lines_ = true;   // the driver answers TIOCMGET (a pty does not)
+    bool counters_ = true;     // the driver answers TIOCGICOUNT
+    bool modem_lines_ = true;  // the driver answers TIOCMGET (a pty does not)
     // Error counters of the last look: frame, parity, break, overrun (incl. buffer overrun).
     int frame_ = 0, parity_ = 0, brk_ = 0, overrun_ = 0;
 

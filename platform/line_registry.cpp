@@ -20,8 +20,7 @@ bool valid(int com) { return com >= 1 && com <= 4; }
 
 }  // namespace
 
-void attach_line(int com, std::unique_ptr<Line> line)
-{
+void attach_line(int com, std::unique_ptr<Line> line) {
     if (!valid(com)) return;
     Slot& slot = slots[com - 1];
     line_changed(com, nullptr);  // the UART lets go of the old line before it goes
@@ -32,8 +31,7 @@ void attach_line(int com, std::unique_ptr<Line> line)
 
 Line* line_of(int com) { return valid(com) ? slots[com - 1].line.get() : nullptr; }
 
-Line* line_for_touch(int com)
-{
+Line* line_for_touch(int com) {
     if (!valid(com)) return nullptr;
     Slot& slot = slots[com - 1];
     if (!slot.decided) {
@@ -44,8 +42,7 @@ Line* line_for_touch(int com)
     return slot.line.get();
 }
 
-void rewatch_line(int com)
-{
+void rewatch_line(int com) {
     if (!valid(com) || !slots[com - 1].line) return;
     Slot& slot = slots[com - 1];
     Line* before = slot.line.get();
@@ -59,8 +56,7 @@ void rewatch_line(int com)
     line_changed(com, slot.line.get());
 }
 
-void reset_lines()
-{
+void reset_lines() {
     for (int com = 1; com <= 4; ++com) {
         line_changed(com, nullptr);
         slots[com - 1].line.reset();

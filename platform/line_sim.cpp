@@ -38,9 +38,7 @@ void SimLine::set_modem_control(bool dtr, bool) {
     start_flight(now);
 }
 
-uint8_t SimLine::modem_status() {
-    return uint8_t(LINE_CTS | LINE_DSR | (far_.carrier() ? LINE_DCD : 0));
-}
+uint8_t SimLine::modem_status() { return uint8_t(LINE_CTS | LINE_DSR | (far_.carrier() ? LINE_DCD : 0)); }
 
 // Puts the model's next byte on the line at at_ms if the line is idle.
 void SimLine::start_flight(int64_t at_ms) {

@@ -25,8 +25,7 @@ public:
     using Clock = std::function<int64_t()>;  // milliseconds
 
     // The card alone, or behind a modem when with_modem.
-    SimLine(Clock clock, bool with_modem, sim::ControllerOptions card = {},
-            sim::ModemOptions modem = {});
+    SimLine(Clock clock, bool with_modem, sim::ControllerOptions card = {}, sim::ModemOptions modem = {});
 
     void set_format(unsigned baud, int data_bits, char parity, int stop_bits) override;
     void set_modem_control(bool dtr, bool rts) override;
@@ -50,11 +49,11 @@ private:
     Clock clock_;
     sim::FarEnd far_;
     int64_t character_ns_;
-    int64_t origin_ms_ = 0;      // times below count from here
-    int64_t seen_ms_ = 0;        // the model has been advanced to here
-    int64_t line_free_ns_ = 0;   // when the line finished carrying the last byte
-    bool in_flight_ = false;     // a byte is on its way
-    int64_t due_ns_ = 0;         // when it has fully arrived
+    int64_t origin_ms_ = 0;     // times below count from here
+    int64_t seen_ms_ = 0;       // the model has been advanced to here
+    int64_t line_free_ns_ = 0;  // when the line finished carrying the last byte
+    bool in_flight_ = false;    // a byte is on its way
+    int64_t due_ns_ = 0;        // when it has fully arrived
 };
 
 }  // namespace pc

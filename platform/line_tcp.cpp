@@ -26,8 +26,7 @@ bool split_host_port(const std::string& text, std::string* host, std::string* po
     size_t colon;
     if (!text.empty() && text[0] == '[') {
         size_t close = text.find(']');
-        if (close == std::string::npos || close + 1 >= text.size() || text[close + 1] != ':')
-            return false;
+        if (close == std::string::npos || close + 1 >= text.size() || text[close + 1] != ':') return false;
         *host = text.substr(1, close - 1);
         colon = close + 1;
     } else {
@@ -52,7 +51,7 @@ std::unique_ptr<TcpLine> TcpLine::open(const std::string& host_port, std::string
         if (error) *error = "not of the form HOST:PORT";
         return nullptr;
     }
-    addrinfo hints {};
+    addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_flags = AI_NUMERICSERV;
@@ -65,7 +64,7 @@ std::unique_ptr<TcpLine> TcpLine::open(const std::string& host_port, std::string
     std::vector<Address> addresses;
     for (addrinfo* a = found; a; a = a->ai_next) {
         if (a->ai_addrlen > sizeof(sockaddr_storage)) continue;
-        Address address {};
+        Address address{};
         memcpy(&address.addr, a->ai_addr, a->ai_addrlen);
         address.len = a->ai_addrlen;
         addresses.push_back(address);
@@ -105,7 +104,7 @@ void TcpLine::start_connect() {
 }
 
 void TcpLine::check_connect() {
-    pollfd p {fd_, POLLOUT, 0};
+    pollfd p{fd_, POLLOUT, 0};
     if (poll(&p, 1, 0) <= 0) {
         if (steady_ms() >= retry_at_ms_) drop();
         return;
@@ -145,7 +144,7 @@ bool TcpLine::send(uint8_t byte) {
     if (!connected()) return false;
     // A peer that has closed (or reset) gets nothing more; what it sent before is still read by
     // receive, which then notices the end of the stream.
-    pollfd p {fd_, POLLRDHUP, 0};
+    pollfd p{fd_, POLLRDHUP, 0};
     if (poll(&p, 1, 0) > 0) {
         if (p.revents & POLLERR) {
             drop();

@@ -23,7 +23,7 @@ struct Driver {
     int min_x, max_x, min_y, max_y;
     long reads;
     long reports;
-    int polls_unread;               // input polls since the last state read
+    int polls_unread;  // input polls since the last state read
 };
 
 Driver driver;
@@ -109,9 +109,7 @@ int int86(int intno, union REGS* in, union REGS* out) {
     case 1:
         if (driver.show_count < 0) ++driver.show_count;
         break;
-    case 2:
-        --driver.show_count;
-        break;
+    case 2: --driver.show_count; break;
     case 3: {
         // The state is the one at the moment of the call. A change that ended this read's own
         // idle wait came after it and shows at the next read, which comes without a wait: a
@@ -137,14 +135,9 @@ int int86(int intno, union REGS* in, union REGS* out) {
             s.y = driver.now.y;
         }
         break;
-    case 7:
-        pc::set_range(int16_t(r.x.cx), int16_t(r.x.dx), driver.min_x, driver.max_x);
-        break;
-    case 8:
-        pc::set_range(int16_t(r.x.cx), int16_t(r.x.dx), driver.min_y, driver.max_y);
-        break;
-    default:
-        break;
+    case 7: pc::set_range(int16_t(r.x.cx), int16_t(r.x.dx), driver.min_x, driver.max_x); break;
+    case 8: pc::set_range(int16_t(r.x.cx), int16_t(r.x.dx), driver.min_y, driver.max_y); break;
+    default: break;
     }
     *out = r;
     return r.x.ax;

@@ -4,14 +4,12 @@ namespace pc {
 
 void Pic8259::reset() { *this = Pic8259(); }
 
-uint8_t Pic8259::read(unsigned port, uint8_t requests) const
-{
+uint8_t Pic8259::read(unsigned port, uint8_t requests) const {
     if (port & 1) return mask_;
     return read_in_service_ ? in_service_ : requests;
 }
 
-void Pic8259::write(unsigned port, uint8_t value)
-{
+void Pic8259::write(unsigned port, uint8_t value) {
     if (port & 1) {
         if (init_words_left_ == 0) {
             mask_ = value;
@@ -51,16 +49,12 @@ void Pic8259::write(unsigned port, uint8_t value)
             }
         }
         break;
-    case 0x60:
-        in_service_ &= uint8_t(~(1u << (value & 7)));
-        break;
-    default:
-        break;  // rotation commands: this PC uses fixed priority only
+    case 0x60: in_service_ &= uint8_t(~(1u << (value & 7))); break;
+    default: break;  // rotation commands: this PC uses fixed priority only
     }
 }
 
-int Pic8259::next_irq(uint8_t requests, uint8_t skip) const
-{
+int Pic8259::next_irq(uint8_t requests, uint8_t skip) const {
     for (int irq = 0; irq < 8; ++irq) {
         uint8_t bit = uint8_t(1u << irq);
         if (in_service_ & bit) return -1;  // it and everything below it wait

@@ -26,8 +26,8 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <term.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "platform/backend.h"
@@ -189,12 +189,12 @@ private:
     SCREEN* screen_ = nullptr;
     bool raw_input_ = false;  // not drawing, but stdin is a terminal put in key-at-a-time mode
     bool input_closed_ = false;
-    bool fresh_ = true;       // the terminal shows nothing of ours yet
-    uint64_t shown_ = 0;      // screen generation last presented
+    bool fresh_ = true;   // the terminal shows nothing of ours yet
+    uint64_t shown_ = 0;  // screen generation last presented
     // What stdscr holds of ours: the cells, and the cursor (shape, column, row).
     ScreenCell shown_cells_[SCREEN_ROWS * SCREEN_COLS] = {};
     int shown_shape_ = -1, shown_x_ = 0, shown_y_ = 0;
-    bool notice_ = false;     // the too-small notice is up
+    bool notice_ = false;  // the too-small notice is up
     int colours_ = 0;
     std::unordered_map<int, short> pairs_;
     short next_pair_ = 1;
@@ -202,19 +202,19 @@ private:
     bool direct_ok_ = false;            // the terminal has the strings needed, the locale is UTF-8
     bool written_past_curses_ = false;  // ncurses' idea of the terminal is out of date
     bool bottom_right_scrolls_ = false;
-    int direct_attribute_ = -1;         // the attribute the terminal is set to; -1 not known
+    int direct_attribute_ = -1;  // the attribute the terminal is set to; -1 not known
     const char *cup_ = nullptr, *sgr0_ = nullptr, *bold_ = nullptr, *rev_ = nullptr;
     const char *setaf_ = nullptr, *setab_ = nullptr;
-    std::vector<std::string> moves_;    // cursor move to each cell, made when first needed
+    std::vector<std::string> moves_;  // cursor move to each cell, made when first needed
     std::string attribute_strings_[256];
     bool attribute_known_[256] = {};
     struct Look {
         attr_t extra = 0;
         short fg = -1, bg = -1;
     };
-    Look looks_[256];                   // what each attribute string sets
+    Look looks_[256];                     // what each attribute string sets
     std::string colour_strings_[2][256];  // setaf, setab for each colour, made when first needed
-    std::vector<int> changed_cells_;    // indexes of the cells the last copy put
+    std::vector<int> changed_cells_;      // indexes of the cells the last copy put
     std::string out_;
     KeyDecoder decoder_;
     long last_byte_ms_ = 0;
@@ -239,8 +239,9 @@ void TerminalPresenter::take_over() {
     // A window too large for ncurses: start it on the terminal type's own size and set the real
     // one, clamped, at the first present.
     winsize ws{};
-    bool oversized = environment_size("LINES") > LARGEST_SIDE || environment_size("COLUMNS") > LARGEST_SIDE ||
-                     (ioctl(out_fd_, TIOCGWINSZ, &ws) == 0 && (ws.ws_row > LARGEST_SIDE || ws.ws_col > LARGEST_SIDE));
+    bool oversized =
+        environment_size("LINES") > LARGEST_SIDE || environment_size("COLUMNS") > LARGEST_SIDE ||
+        (ioctl(out_fd_, TIOCGWINSZ, &ws) == 0 && (ws.ws_row > LARGEST_SIDE || ws.ws_col > LARGEST_SIDE));
     if (oversized) {
         use_env(FALSE);
         resized = 1;
@@ -357,7 +358,8 @@ void TerminalPresenter::prepare_direct_writes() {
     direct_ok_ = usable && cup_ && sgr0_ && bold_ && rev_ && colour_strings &&
                  strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     // Writing the last cell of a terminal that wraps at once and has no room to wait would scroll it.
-    bottom_right_scrolls_ = tigetflag(const_cast<char*>("am")) > 0 && tigetflag(const_cast<char*>("xenl")) <= 0;
+    bottom_right_scrolls_ =
+        tigetflag(const_cast<char*>("am")) > 0 && tigetflag(const_cast<char*>("xenl")) <= 0;
     moves_.assign(size_t(SCREEN_ROWS * SCREEN_COLS), std::string());
     for (bool& known : attribute_known_) known = false;
     for (auto& strings : colour_strings_)
@@ -411,7 +413,8 @@ void TerminalPresenter::append_attribute_change(int from, uint8_t to) {
     const Look& now = looks_[to];
     if (from >= 0 && colours_ > 0) {
         const Look& was = looks_[from];
-        bool colours_known = now.fg >= 0 && now.bg >= 0 && now.fg < 256 && now.bg < 256 && was.fg >= 0 && was.bg >= 0;
+        bool colours_known =
+            now.fg >= 0 && now.bg >= 0 && now.fg < 256 && now.bg < 256 && was.fg >= 0 && was.bg >= 0;
         if (colours_known && was.extra == now.extra) {
             if (was.fg != now.fg) out_ += colour_string(0, now.fg);
             if (was.bg != now.bg) out_ += colour_string(1, now.bg);
@@ -442,7 +445,8 @@ bool TerminalPresenter::write_directly(int shape, int x, int y) {
     for (int index : changed_cells_) {
         char32_t c = cp437_to_unicode(cells[index].ch);
         if (c > 0xFFFF || wcwidth(wchar_t(c)) != 1) return false;
-        if (bottom_right_scrolls_ && index / SCREEN_COLS == LINES - 1 && index % SCREEN_COLS == COLS - 1) return false;
+        if (bottom_right_scrolls_ && index / SCREEN_COLS == LINES - 1 && index % SCREEN_COLS == COLS - 1)
+            return false;
         if (attribute_string(cells[index].attr).empty()) return false;
     }
     auto move_to = [&](int row, int column) {
@@ -610,7 +614,9 @@ void TerminalPresenter::gather_input(int wait_ms) {
 
 }  // namespace
 
-std::unique_ptr<ConsoleBackend> make_terminal_backend(bool draw) { return make_terminal_backend_on(0, 1, draw); }
+std::unique_ptr<ConsoleBackend> make_terminal_backend(bool draw) {
+    return make_terminal_backend_on(0, 1, draw);
+}
 
 std::unique_ptr<ConsoleBackend> make_terminal_backend_on(int in_fd, int out_fd, bool draw) {
     return std::make_unique<TerminalPresenter>(in_fd, out_fd, draw);

@@ -6,8 +6,8 @@
 
 #include "platform/backend.h"
 #include "platform/console.h"
-#include "platform/keyboard.h"
 #include "platform/console_internal.h"
+#include "platform/keyboard.h"
 
 namespace pc {
 namespace {
@@ -73,11 +73,8 @@ void write_char(uint8_t ch, bool newline_returns) {
         if (newline_returns) screen.x = screen.left;
         next_line();
         break;
-    case '\r':
-        screen.x = screen.left;
-        break;
-    case '\a':
-        return;
+    case '\r': screen.x = screen.left; break;
+    case '\a': return;
     default:
         cell_at(screen.x, screen.y) = ScreenCell{ch, screen.attr};
         if (++screen.x > screen.right) {

@@ -36,8 +36,7 @@ int64_t now_us() { return clock_now_us(); }
 
 void Uart8250::reset() { *this = Uart8250(); }
 
-void Uart8250::connect(Line* line)
-{
+void Uart8250::connect(Line* line) {
     line_ = line;
     tx_held_ = false;
     tx_dropping_ = false;
@@ -53,8 +52,7 @@ void Uart8250::connect(Line* line)
     msr_lines_ = modem_lines();
 }
 
-uint8_t Uart8250::read(unsigned offset)
-{
+uint8_t Uart8250::read(unsigned offset) {
     const bool dlab = (lcr_ & LCR_DLAB) != 0;
     if ((offset & 7) != LSR) polled_busy_ = false;
     switch (offset & 7) {
@@ -62,17 +60,14 @@ uint8_t Uart8250::read(unsigned offset)
         if (dlab) return dll_;
         lsr_ &= uint8_t(~LSR_DR);
         return rbr_;
-    case IER:
-        return dlab ? dlm_ : ier_;
+    case IER: return dlab ? dlm_ : ier_;
     case IIR: {
         uint8_t id = interrupt_id();
         if (id == IIR_TX) thre_pending_ = false;  // reading the cause acknowledges it
         return id;
     }
-    case LCR:
-        return lcr_;
-    case MCR:
-        return mcr_;
+    case LCR: return lcr_;
+    case MCR: return mcr_;
     case LSR: {
         if (tx_held_) {
             clock_sleep_us(STALL_RETRY_US);
@@ -89,13 +84,11 @@ uint8_t Uart8250::read(unsigned offset)
         msr_delta_ = 0;
         return value;
     }
-    default:
-        return scr_;
+    default: return scr_;
     }
 }
 
-void Uart8250::write(unsigned offset, uint8_t value)
-{
+void Uart8250::write(unsigned offset, uint8_t value) {
     const bool dlab = (lcr_ & LCR_DLAB) != 0;
     polled_busy_ = false;
     switch (offset & 7) {
@@ -114,8 +107,7 @@ void Uart8250::write(unsigned offset, uint8_t value)
             ier_ = value & 0x0F;
         }
         break;
-    case IIR:
-        break;  // the FIFO control register of later chips; there is no FIFO here
+    case IIR: break;  // the FIFO control register of later chips; there is no FIFO here
     case LCR:
         lcr_ = value;
         if ((value & LCR_DLAB) == 0) push_format();
@@ -126,16 +118,12 @@ void Uart8250::write(unsigned offset, uint8_t value)
         sample_modem_status();
         break;
     case LSR:
-    case MSR:
-        break;  // read-only
-    default:
-        scr_ = value;
-        break;
+    case MSR: break;  // read-only
+    default: scr_ = value; break;
     }
 }
 
-bool Uart8250::service_line(bool receive_from_line)
-{
+bool Uart8250::service_line(bool receive_from_line) {
     step_transmitter();
     if (!receive_from_line || !receive_room()) return false;
     const bool paced = character_us_ > 0 && !line_->paces_itself();
@@ -151,40 +139,32 @@ bool Uart8250::service_line(bool receive_from_line)
     return true;
 }
 
-int64_t Uart8250::receive_due_us() const
-{
+int64_t Uart8250::receive_due_us() const {
     if (character_us_ == 0 || !line_ || line_->paces_itself()) return 0;
     int64_t left = receive_at_us_ - now_us();
     if (left > 2 * character_us_) return 0;  // the clock was set back: no debt from before
     return left > 0 ? left : 0;
 }
 
-int64_t Uart8250::receive_wake_us() const
-{
+int64_t Uart8250::receive_wake_us() const {
     int64_t due = receive_due_us();
     return due > 0 ? due + (RECEIVE_WAKE_BATCH - 1) * character_us_ : 0;
 }
 
-int64_t Uart8250::transmitter_busy_us() const
-{
+int64_t Uart8250::transmitter_busy_us() const {
     if (!busy_) return 0;
     // The holding register is free once the last byte is the one being shifted out.
     int64_t left = busy_until_us_ - character_us_ - now_us();
     return left > 0 ? left : 0;
 }
 
-int64_t Uart8250::transmit_due_us() const
-{
-    return busy_ && (ier_ & IER_TX) ? transmitter_busy_us() : -1;
-}
+int64_t Uart8250::transmit_due_us() const { return busy_ && (ier_ & IER_TX) ? transmitter_busy_us() : -1; }
 
-bool Uart8250::polling_for_transmitter(unsigned offset) const
-{
+bool Uart8250::polling_for_transmitter(unsigned offset) const {
     return (offset & 7) == LSR && polled_busy_ && busy_ && !tx_held_;
 }
 
-void Uart8250::sample_modem_status()
-{
+void Uart8250::sample_modem_status() {
     uint8_t now = modem_lines();
     uint8_t changed = uint8_t(now ^ msr_lines_);
     if (changed & LINE_CTS) msr_delta_ |= 0x01;
@@ -194,13 +174,11 @@ void Uart8250::sample_modem_status()
     msr_lines_ = now;
 }
 
-bool Uart8250::irq_asserted() const
-{
+bool Uart8250::irq_asserted() const {
     return (mcr_ & MCR_OUT2) && !(mcr_ & MCR_LOOP) && interrupt_id() != IIR_NONE;
 }
 
-uint8_t Uart8250::interrupt_id() const
-{
+uint8_t Uart8250::interrupt_id() const {
     if ((ier_ & IER_LINE) && (lsr_ & LSR_ERRORS)) return IIR_LINE;
     if ((ier_ & IER_RX) && (lsr_ & LSR_DR)) return IIR_RX;
     if ((ier_ & IER_TX) && thre_pending_) return IIR_TX;
@@ -208,8 +186,7 @@ uint8_t Uart8250::interrupt_id() const
     return IIR_NONE;
 }
 
-void Uart8250::transmit(uint8_t byte)
-{
+void Uart8250::transmit(uint8_t byte) {
     thre_pending_ = false;
     if (mcr_ & MCR_LOOP) {
         receive(byte, 0);
@@ -246,16 +223,14 @@ void Uart8250::transmit(uint8_t byte)
 }
 
 // Time frees the holding register: once only the last byte is left to shift out.
-void Uart8250::step_transmitter()
-{
+void Uart8250::step_transmitter() {
     retry_transmit();
     if (!busy_ || busy_until_us_ - character_us_ > now_us()) return;
     busy_ = false;
     if (!tx_held_) thre_pending_ = true;
 }
 
-void Uart8250::retry_transmit()
-{
+void Uart8250::retry_transmit() {
     if (!tx_held_ || !line_) return;
     if (line_->send(tx_byte_)) {
         tx_dropping_ = false;
@@ -268,8 +243,7 @@ void Uart8250::retry_transmit()
     if (!busy_) thre_pending_ = true;
 }
 
-uint8_t Uart8250::line_status()
-{
+uint8_t Uart8250::line_status() {
     step_transmitter();
     uint8_t value = uint8_t(lsr_ & ~(LSR_THRE | LSR_TEMT));
     if (!busy_ && !tx_held_) {
@@ -279,15 +253,13 @@ uint8_t Uart8250::line_status()
     return value;
 }
 
-void Uart8250::receive(uint8_t byte, uint8_t errors)
-{
+void Uart8250::receive(uint8_t byte, uint8_t errors) {
     if (lsr_ & LSR_DR) lsr_ |= LSR_OE;  // the byte not yet read is overwritten
     rbr_ = byte;
     lsr_ |= uint8_t(LSR_DR | (errors & LSR_ERRORS));
 }
 
-void Uart8250::push_format()
-{
+void Uart8250::push_format() {
     if (!line_) return;
     unsigned divisor = unsigned(dlm_) << 8 | dll_;
     if (divisor == 0) return;  // never programmed
@@ -309,8 +281,7 @@ void Uart8250::push_format()
     line_->set_format(f.baud, f.data_bits, f.parity, f.stop_bits);
 }
 
-void Uart8250::push_modem_control()
-{
+void Uart8250::push_modem_control() {
     if (!line_) return;
     int control = (mcr_ & MCR_LOOP) ? 0 : (mcr_ & (MCR_DTR | MCR_RTS));
     if (control == pushed_control_) return;
@@ -318,8 +289,7 @@ void Uart8250::push_modem_control()
     line_->set_modem_control(control & MCR_DTR, control & MCR_RTS);
 }
 
-uint8_t Uart8250::modem_lines() const
-{
+uint8_t Uart8250::modem_lines() const {
     if (mcr_ & MCR_LOOP) {
         // In loopback the outputs come back on the inputs: RTS->CTS, DTR->DSR, OUT1->RI, OUT2->DCD.
         uint8_t v = 0;

@@ -103,10 +103,10 @@ private:
     bool polled_busy_ = false;   // the last access was a line status read finding it busy
     int64_t receive_at_us_ = 0;  // the line's pace lets the next received byte in from then
 
-    bool tx_held_ = false;      // the line refused the byte in the shift register
+    bool tx_held_ = false;  // the line refused the byte in the shift register
     uint8_t tx_byte_ = 0;
     bool tx_dropping_ = false;  // a stall timed out: drop until the line takes a byte again
-    int64_t tx_since_ms_ = 0;  // when the held byte was written, on the clock source
+    int64_t tx_since_ms_ = 0;   // when the held byte was written, on the clock source
 
     // What the line was last given, so that it hears only of changes.
     struct Format {

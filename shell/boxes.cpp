@@ -8,10 +8,10 @@
 #include "shell/screen_text.h"
 #include "shell/toolkit.h"
 
-const frame_lines SINGLE_FRAME = {GLYPH_H_LINE,     GLYPH_V_LINE,        GLYPH_TOP_LEFT,
-                                  GLYPH_TOP_RIGHT,  GLYPH_BOTTOM_LEFT,   GLYPH_BOTTOM_RIGHT};
-const frame_lines DOUBLE_FRAME = {GLYPH_DOUBLE_H,         GLYPH_DOUBLE_V,
-                                  GLYPH_DOUBLE_TOP_LEFT,  GLYPH_DOUBLE_TOP_RIGHT,
+const frame_lines SINGLE_FRAME = {GLYPH_H_LINE,    GLYPH_V_LINE,      GLYPH_TOP_LEFT,
+                                  GLYPH_TOP_RIGHT, GLYPH_BOTTOM_LEFT, GLYPH_BOTTOM_RIGHT};
+const frame_lines DOUBLE_FRAME = {GLYPH_DOUBLE_H,           GLYPH_DOUBLE_V,
+                                  GLYPH_DOUBLE_TOP_LEFT,    GLYPH_DOUBLE_TOP_RIGHT,
                                   GLYPH_DOUBLE_BOTTOM_LEFT, GLYPH_DOUBLE_BOTTOM_RIGHT};
 
 namespace {

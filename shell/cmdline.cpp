@@ -75,9 +75,9 @@ struct option {
     int16_t* setting;
 };
 const option options[] = {
-    {'B', NUMBER, &baudrate}, {'D', NUMBER, &data_bits},        {'F', FLAG, &fetch_system_info},
-    {'N', FLAG, &run_server}, {'P', NUMBER, &port},             {'Q', FLAG, &exit_save},
-    {'R', FLAG, &run_wakeup}, {'S', NUMBER, &stopbit},          {'T', FLAG, &tally_active},
+    {'B', NUMBER, &baudrate}, {'D', NUMBER, &data_bits}, {'F', FLAG, &fetch_system_info},
+    {'N', FLAG, &run_server}, {'P', NUMBER, &port},      {'Q', FLAG, &exit_save},
+    {'R', FLAG, &run_wakeup}, {'S', NUMBER, &stopbit},   {'T', FLAG, &tally_active},
 };
 
 }  // namespace

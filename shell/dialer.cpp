@@ -35,8 +35,10 @@ const dial_box ALREADY_CONNECTED = {"DIAL ERROR ", "System connection already   
                                     "established.                  "};
 const dial_box DIALING = {"PLEASE WAIT", "Dialing Remote Switcher At    ", "Phone Number:                 "};
 const dial_box WAITING = {"PLEASE WAIT", "Waiting For Modem CONNECT Msg ", "Press Any Key To Abort     "};
-const dial_box CONNECTED = {"CONNECTION!", "Successful dialup connection! ", "Exit software to disconnect   "};
-const dial_box ABANDONED = {"NO CONNECT!", "Abort before modem indicated  ", "successful connection         "};
+const dial_box CONNECTED = {"CONNECTION!", "Successful dialup connection! ",
+                            "Exit software to disconnect   "};
+const dial_box ABANDONED = {"NO CONNECT!", "Abort before modem indicated  ",
+                            "successful connection         "};
 
 void show_texts(const dial_box& box)
 {

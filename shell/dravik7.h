@@ -4,6 +4,6 @@
 #include "shell/image.h"
 
 // Start-up and main loop.
-int dravik7_main(int argc, char** argv);   // the program's main; run through pc_run
+int dravik7_main(int argc, char** argv);  // the program's main; run through pc_run
 void init_variables(int argc, char** argv);
 void handle_cmdlarg(int argc, char** argv);

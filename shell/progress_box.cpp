@@ -35,8 +35,8 @@ void draw_progress_box()
 {
     mouse(MOUSE_HIDE);
     draw_corner_frame(CORNER_FIELDS, 2);
-    draw_shadow(PROGRESS_BOX_X, PROGRESS_BOX_Y, PROGRESS_BOX_WIDTH, PROGRESS_BOX_HEIGHT,
-                GLYPH_MEDIUM_SHADE, DARKGRAY, LIGHTGRAY);
+    draw_shadow(PROGRESS_BOX_X, PROGRESS_BOX_Y, PROGRESS_BOX_WIDTH, PROGRESS_BOX_HEIGHT, GLYPH_MEDIUM_SHADE,
+                DARKGRAY, LIGHTGRAY);
     mouse(MOUSE_SHOW);
 }
 

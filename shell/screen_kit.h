@@ -89,8 +89,8 @@ int dispatch_key(std::type_identity_t<std::span<const screen_key<State>>> keys, 
 // that holds it acts, on_press at once, on_release after wait_for_release(release_flags).
 // Result: the number of regions that acted (0 for a press outside every region).
 template <class State>
-int dispatch_click(std::type_identity_t<std::span<const click_region<State>>> regions, int x, int y, State& state,
-                   int release_flags = PASS_SERVER_FILES)
+int dispatch_click(std::type_identity_t<std::span<const click_region<State>>> regions, int x, int y,
+                   State& state, int release_flags = PASS_SERVER_FILES)
 {
     uint32_t acted = 0;
     int count = 0;

@@ -7,12 +7,34 @@
 
 // Key codes of read_key: the character code, or for an extended key its scan code + 128 (mod 256).
 enum {
-    KEY_BACKSPACE = 8, KEY_TAB = 9, KEY_ENTER = 13, KEY_ESC = 27, KEY_SPACE = 32,
-    KEY_F1 = 187, KEY_F2 = 188, KEY_F3 = 189, KEY_F4 = 190, KEY_F5 = 191, KEY_F6 = 192,
-    KEY_F7 = 193, KEY_F8 = 194, KEY_F9 = 195, KEY_F10 = 196, KEY_SHIFT_TAB = 143,
-    KEY_CTRL_PGUP = 4, KEY_CTRL_PGDN = 246,
-    KEY_HOME = 199, KEY_UP = 200, KEY_PGUP = 201, KEY_LEFT = 203, KEY_RIGHT = 205,
-    KEY_END = 207, KEY_DOWN = 208, KEY_PGDN = 209, KEY_INS = 210, KEY_DEL = 211
+    KEY_BACKSPACE = 8,
+    KEY_TAB = 9,
+    KEY_ENTER = 13,
+    KEY_ESC = 27,
+    KEY_SPACE = 32,
+    KEY_F1 = 187,
+    KEY_F2 = 188,
+    KEY_F3 = 189,
+    KEY_F4 = 190,
+    KEY_F5 = 191,
+    KEY_F6 = 192,
+    KEY_F7 = 193,
+    KEY_F8 = 194,
+    KEY_F9 = 195,
+    KEY_F10 = 196,
+    KEY_SHIFT_TAB = 143,
+    KEY_CTRL_PGUP = 4,
+    KEY_CTRL_PGDN = 246,
+    KEY_HOME = 199,
+    KEY_UP = 200,
+    KEY_PGUP = 201,
+    KEY_LEFT = 203,
+    KEY_RIGHT = 205,
+    KEY_END = 207,
+    KEY_DOWN = 208,
+    KEY_PGDN = 209,
+    KEY_INS = 210,
+    KEY_DEL = 211
 };
 
 // Mouse driver functions.

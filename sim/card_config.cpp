@@ -15,16 +15,14 @@ struct LabelGroup {
 
 // Singles are groups of one with no number.
 const LabelGroup input_groups[] = {
-    {"CAM", 32, false},  {"VTR", 16, true},   {"SAT", 16, false},  {"MIC", 32, false},
-    {"SRV", 32, false},  {"GFX", 16, false},  {"LINE", 32, false}, {"FEED", 32, false},
-    {"REM", 24, false},  {"BARS", 1, false},  {"BLACK", 1, false}, {"TONE", 1, false},
-    {"CLOCK", 1, false}, {"SPARE", 20, false},
+    {"CAM", 32, false},  {"VTR", 16, true},   {"SAT", 16, false},  {"MIC", 32, false},   {"SRV", 32, false},
+    {"GFX", 16, false},  {"LINE", 32, false}, {"FEED", 32, false}, {"REM", 24, false},   {"BARS", 1, false},
+    {"BLACK", 1, false}, {"TONE", 1, false},  {"CLOCK", 1, false}, {"SPARE", 20, false},
 };
 
 const LabelGroup output_groups[] = {
-    {"MON", 64, false},  {"TX", 16, false},   {"REC", 32, false},  {"MV", 32, false},
-    {"PVW", 16, false},  {"AUX", 32, false},  {"LINE", 32, false}, {"FEED", 16, false},
-    {"SPARE", 16, false},
+    {"MON", 64, false}, {"TX", 16, false},   {"REC", 32, false},  {"MV", 32, false},    {"PVW", 16, false},
+    {"AUX", 32, false}, {"LINE", 32, false}, {"FEED", 16, false}, {"SPARE", 16, false},
 };
 
 Label make_label(const std::string& text) {

@@ -27,12 +27,12 @@ namespace sim {
 using Label = std::array<uint8_t, 8>;
 
 struct CardConfig {
-    std::array<uint8_t, 256> routes{};             // input feeding each output
+    std::array<uint8_t, 256> routes{};  // input feeding each output
     std::array<Label, 256> input_labels{};
     std::array<Label, 256> output_labels{};
-    std::array<uint8_t, 64 * 64> button_tables{};  // template * 64 + button -> input
-    std::array<uint8_t, 256> output_templates{};   // template each output follows
-    std::array<uint8_t, 256 * 32> panel_buttons{}; // output * 32 + button -> input
+    std::array<uint8_t, 64 * 64> button_tables{};   // template * 64 + button -> input
+    std::array<uint8_t, 256> output_templates{};    // template each output follows
+    std::array<uint8_t, 256 * 32> panel_buttons{};  // output * 32 + button -> input
 };
 
 // The card's configuration at power-up, as described above.

@@ -19,9 +19,7 @@ std::string hex(uint8_t byte) {
 
 std::string port_name(int port) { return "port " + std::to_string(port) + ": "; }
 
-std::string label_text(const Label& label) {
-    return std::string(label.begin(), label.end());
-}
+std::string label_text(const Label& label) { return std::string(label.begin(), label.end()); }
 
 }  // namespace
 
@@ -110,14 +108,9 @@ void Controller::receive(uint8_t byte, int64_t now_ms, int port) {
     advance(now_ms);
     if (quiet_) return;
     switch (p->reader.take(byte)) {
-    case ReadResult::more:
-        break;
-    case ReadResult::rejected:
-        ++counts_.rejected;
-        break;
-    case ReadResult::frame:
-        handle_frame(p->reader.frame(), port);
-        break;
+    case ReadResult::more: break;
+    case ReadResult::rejected: ++counts_.rejected; break;
+    case ReadResult::frame: handle_frame(p->reader.frame(), port); break;
     case ReadResult::single:
         switch (p->reader.last_single()) {
         case POLL:
@@ -153,10 +146,10 @@ void Controller::handle_frame(const Frame& frame, int port) {
     bool alpha = frame.control == INPUT_ALPHAS || frame.control == OUTPUT_ALPHAS;
     if (alpha && frame.stored() == ALPHA_STORED) {
         auto& labels = frame.control == INPUT_ALPHAS ? config_.input_labels : config_.output_labels;
-        for (int i = 0; i < 256; ++i)
-            std::copy_n(frame.values.begin() + i * 8, 8, labels[i].begin());
+        for (int i = 0; i < 256; ++i) std::copy_n(frame.values.begin() + i * 8, 8, labels[i].begin());
         ++counts_.alpha_downloads;
-        log(port_name(port) + (frame.control == INPUT_ALPHAS ? "input labels downloaded" : "output labels downloaded"));
+        log(port_name(port) +
+            (frame.control == INPUT_ALPHAS ? "input labels downloaded" : "output labels downloaded"));
         return;
     }
     if (frame.control == BUTTONS && frame.stored() == BUTTON_DOWNLOAD_STORED) {
@@ -168,7 +161,8 @@ void Controller::handle_frame(const Frame& frame, int port) {
         return;
     }
     ++counts_.ignored;
-    log(port_name(port) + "ignored frame " + hex(frame.control) + " of " + std::to_string(frame.stored()) + " bytes");
+    log(port_name(port) + "ignored frame " + hex(frame.control) + " of " + std::to_string(frame.stored()) +
+        " bytes");
 }
 
 void Controller::make_take(uint8_t output, uint8_t input, int from_port) {
@@ -239,9 +233,8 @@ void Controller::send(int port, std::vector<uint8_t> message) {
 void Controller::say_crowded_out(int port) {
     Port& p = ports_[port];
     if (p.crowded == 0 || now_ms_ - p.crowded_said_ms < 1000) return;
-    log(port_name(port) + "backlog full, " + std::to_string(p.crowded) +
-        " old answers dropped (" + std::to_string(p.out.take_dropped()) +
-        " bytes): the terminal asks for more than it takes in");
+    log(port_name(port) + "backlog full, " + std::to_string(p.crowded) + " old answers dropped (" +
+        std::to_string(p.out.take_dropped()) + " bytes): the terminal asks for more than it takes in");
     p.crowded = 0;
     p.crowded_said_ms = now_ms_;
 }
@@ -258,8 +251,12 @@ size_t Controller::discard_pending(int port) {
     return p ? p->out.clear() : 0;
 }
 
-std::string Controller::input_label(int input) const { return label_text(config_.input_labels[input & 0xFF]); }
-std::string Controller::output_label(int output) const { return label_text(config_.output_labels[output & 0xFF]); }
+std::string Controller::input_label(int input) const {
+    return label_text(config_.input_labels[input & 0xFF]);
+}
+std::string Controller::output_label(int output) const {
+    return label_text(config_.output_labels[output & 0xFF]);
+}
 
 void Controller::log(const std::string& text) const {
     if (log_) log_(text);

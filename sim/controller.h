@@ -53,10 +53,10 @@ struct ControllerCounts {
     int polls = 0, map_requests = 0, config_requests = 0;
     int takes_received = 0, takes_from_panels = 0;
     int alpha_downloads = 0, button_downloads = 0;
-    int rejected = 0;            // bytes or frames dropped by the card's reader
-    int ignored = 0;             // well-formed frames of a kind or length the card does not take
+    int rejected = 0;  // bytes or frames dropped by the card's reader
+    int ignored = 0;   // well-formed frames of a kind or length the card does not take
     int sent = 0, dropped = 0, corrupted = 0;  // outgoing messages
-    int crowded_out = 0;         // queued answers dropped to keep a port's backlog bounded
+    int crowded_out = 0;                       // queued answers dropped to keep a port's backlog bounded
 };
 
 class Controller {

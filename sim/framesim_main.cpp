@@ -91,8 +91,8 @@ double number_value(const std::string& option, const std::string& text, double l
     errno = 0;
     double v = std::strtod(text.c_str(), &end);
     if (text.empty() || *end != '\0' || errno != 0 || !std::isfinite(v) || v < low || v > high)
-        bad_usage(option + " wants a number from " + shown(low) + " to " + shown(high) +
-                  ", not \"" + text + "\"");
+        bad_usage(option + " wants a number from " + shown(low) + " to " + shown(high) + ", not \"" + text +
+                  "\"");
     return v;
 }
 
@@ -101,8 +101,8 @@ long whole_value(const std::string& option, const std::string& text, long low, l
     errno = 0;
     long v = std::strtol(text.c_str(), &end, 10);
     if (text.empty() || *end != '\0' || errno != 0 || v < low || v > high)
-        bad_usage(option + " wants a whole number from " + std::to_string(low) + " to " + std::to_string(high) +
-                  ", not \"" + text + "\"");
+        bad_usage(option + " wants a whole number from " + std::to_string(low) + " to " +
+                  std::to_string(high) + ", not \"" + text + "\"");
     return v;
 }
 
@@ -139,7 +139,8 @@ Settings parse(int argc, char** argv) {
         } else if (arg == "--takes-per-second") {
             s.card.takes_per_second = number_value(arg, value(), 0, 1000);
         } else if (arg == "--quiet-after") {
-            s.card.quiet_after_ms = static_cast<int>(std::lround(number_value(arg, value(), 0, 2000000) * 1000));
+            s.card.quiet_after_ms =
+                static_cast<int>(std::lround(number_value(arg, value(), 0, 2000000) * 1000));
         } else if (arg == "--corrupt-rate") {
             s.card.corrupt_rate = number_value(arg, value(), 0, 1);
         } else if (arg == "--drop-rate") {
@@ -171,7 +172,8 @@ int64_t now_ms() {
 // day to the millisecond, as the trace is, so that the two can be laid side by side.
 bool verbose = false;
 const int64_t wall_minus_steady_ms =
-    std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count() -
+    std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count() -
     now_ms();
 
 void say(int64_t at_ms, const std::string& text) {
@@ -215,7 +217,8 @@ class PtyEndpoint : public Endpoint {
 public:
     PtyEndpoint() {
         master_ = posix_openpt(O_RDWR | O_NOCTTY);
-        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) fail("cannot make a pseudo-terminal");
+        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
+            fail("cannot make a pseudo-terminal");
         const char* name = ptsname(master_);
         if (!name) fail("cannot name the pseudo-terminal");
         slave_name_ = name;
@@ -244,7 +247,9 @@ public:
         tidy_slave();
     }
 
-    ssize_t put(int fd, const std::vector<uint8_t>& bytes) override { return write(fd, bytes.data(), bytes.size()); }
+    ssize_t put(int fd, const std::vector<uint8_t>& bytes) override {
+        return write(fd, bytes.data(), bytes.size());
+    }
 
 private:
     bool hung_up() const {
@@ -374,7 +379,9 @@ public:
             for (ssize_t i = 0; i < n; ++i) log->take(unsent_[i], now);
         unsent_.erase(unsent_.begin(), unsent_.begin() + (n < 0 ? 0 : n));
         bool held = !unsent_.empty();
-        if (held != held_) note(who_ + (held ? ": the terminal is not reading, its answers wait" : ": the terminal reads again"));
+        if (held != held_)
+            note(who_ +
+                 (held ? ": the terminal is not reading, its answers wait" : ": the terminal reads again"));
         held_ = held;
         return true;
     }
@@ -411,7 +418,7 @@ int main(int argc, char** argv) {
     verbose = settings.verbose;
 
     signal(SIGPIPE, SIG_IGN);
-    struct sigaction stop{};
+    struct sigaction stop {};
     stop.sa_handler = on_stop;
     sigaction(SIGTERM, &stop, nullptr);
     sigaction(SIGINT, &stop, nullptr);
@@ -453,7 +460,8 @@ int main(int argc, char** argv) {
         if (!far_ends[port]) {
             far_ends[port] = std::make_unique<sim::FarEnd>(card, port, settings.modem, settings.dialer);
             if (sim::Modem* modem = far_ends[port]->modem())
-                modem->set_log([port, name_of](const std::string& text) { note(name_of(port) + ": " + text); });
+                modem->set_log(
+                    [port, name_of](const std::string& text) { note(name_of(port) + ": " + text); });
         }
         return *far_ends[port];
     };
@@ -478,7 +486,8 @@ int main(int argc, char** argv) {
                 c.gone = true;
                 continue;
             }
-            timeout = min_timeout(timeout, min_timeout(c.far->ms_until_event(now), c.sender.ms_until_due(*c.far, now)));
+            timeout = min_timeout(
+                timeout, min_timeout(c.far->ms_until_event(now), c.sender.ms_until_due(*c.far, now)));
             for (sim::LineLog* log : {c.to_frame.get(), c.to_terminal.get()}) {
                 if (!log) continue;
                 log->idle(now);
@@ -542,7 +551,8 @@ int main(int argc, char** argv) {
                 std::string whose = settings.tcp_port >= 0 ? " on " + name_of(port) : "";
                 auto writer = [whose](int64_t at, const std::string& text) { say(at, text + whose); };
                 client.to_frame = std::make_unique<sim::LineLog>(sim::LineLog::Direction::to_frame, writer);
-                client.to_terminal = std::make_unique<sim::LineLog>(sim::LineLog::Direction::to_terminal, writer);
+                client.to_terminal =
+                    std::make_unique<sim::LineLog>(sim::LineLog::Direction::to_terminal, writer);
             }
             clients.push_back(std::move(client));
         }

@@ -83,7 +83,9 @@ std::string LineLog::describe(const std::vector<uint8_t>& stored) {
     switch (control) {
     case TAKE: wanted = TAKE_STORED; break;
     case MAP_MESSAGE: wanted = MAP_STORED; break;
-    case BUTTONS: wanted = direction_ == Direction::to_frame ? BUTTON_DOWNLOAD_STORED : BUTTON_TABLES_STORED; break;
+    case BUTTONS:
+        wanted = direction_ == Direction::to_frame ? BUTTON_DOWNLOAD_STORED : BUTTON_TABLES_STORED;
+        break;
     case INPUT_ALPHAS:
     case OUTPUT_ALPHAS: wanted = ALPHA_STORED; break;
     default: {  // the addressed frame, which the terminal checks and drops
@@ -161,15 +163,16 @@ void LineLog::add_to_run(uint8_t byte, int64_t now_ms) {
 }
 
 void LineLog::take(uint8_t byte, int64_t now_ms) {
-    bool is_single = byte == POLL_REPLY ||
-                     (direction_ == Direction::to_frame && (byte == MAP_REQUEST || byte == CONFIG_REQUEST || byte == POLL));
+    bool is_single = byte == POLL_REPLY || (direction_ == Direction::to_frame &&
+                                            (byte == MAP_REQUEST || byte == CONFIG_REQUEST || byte == POLL));
     if (!(byte & 0x80)) {
         if (frame_.empty()) {
             add_to_run(byte, now_ms);
             return;
         }
         frame_.push_back(byte);
-        if (static_cast<int>(frame_.size()) - 2 - address_bytes(frame_[0]) >= MAX_STORED) fault(now_ms, "too long");
+        if (static_cast<int>(frame_.size()) - 2 - address_bytes(frame_[0]) >= MAX_STORED)
+            fault(now_ms, "too long");
         return;
     }
     if (byte != END_BYTE) end_run();  // a stray end byte joins the stray bytes before it

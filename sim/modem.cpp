@@ -14,14 +14,13 @@ constexpr size_t MAX_LINE = 255;
 // Characters a dial string may hold besides digits: pauses, separators, tone keys, modifiers
 // that need no action here.
 bool dial_character(char c) {
-    return std::isdigit(static_cast<unsigned char>(c)) || std::string_view(",-./()*#W@!").find(c) != std::string_view::npos;
+    return std::isdigit(static_cast<unsigned char>(c)) ||
+           std::string_view(",-./()*#W@!").find(c) != std::string_view::npos;
 }
 
 // Letters that take an optional number and change nothing the model shows (B, C, F, L, M, N, X,
 // Y ...); H and O are accepted as well, for on hook is where command mode already is.
-bool plain_setting(char c) {
-    return std::string_view("BCFHLMNOPTVWXY").find(c) != std::string_view::npos;
-}
+bool plain_setting(char c) { return std::string_view("BCFHLMNOPTVWXY").find(c) != std::string_view::npos; }
 
 }  // namespace
 
@@ -47,17 +46,13 @@ void Modem::reset() {
 void Modem::receive(uint8_t byte, int64_t now_ms) {
     advance(now_ms);
     switch (state_) {
-    case State::online:
-        far_end_.receive(byte, now_ms, port_);
-        break;
+    case State::online: far_end_.receive(byte, now_ms, port_); break;
     case State::dialing:
         log("dial aborted by a byte from the terminal");
         state_ = State::command;
         result("NO CARRIER");
         break;
-    case State::command:
-        command_byte(byte, now_ms);
-        break;
+    case State::command: command_byte(byte, now_ms); break;
     }
 }
 

@@ -54,8 +54,7 @@ ReadResult FrameReader::take(uint8_t byte) {
         }
         if (byte == END_BYTE) {
             if (!open_) return ReadResult::rejected;
-            bool good = address_needed_ == 0 && !frame_.data.empty() &&
-                        (sum_ & 0x7F) == frame_.data.back();
+            bool good = address_needed_ == 0 && !frame_.data.empty() && (sum_ & 0x7F) == frame_.data.back();
             open_ = false;
             if (!good) {
                 reset();

@@ -43,11 +43,12 @@ constexpr int MAX_STORED = 20000;
 class FrameWriter {
 public:
     explicit FrameWriter(uint8_t control);
-    FrameWriter& address(uint8_t output);      // output >> 4, then output & 0x0F
-    FrameWriter& pair(uint8_t value);          // value & 0x7F, value >> 7; summed
-    FrameWriter& character(uint8_t ch);        // ch as one byte (must be < 0x80); summed
+    FrameWriter& address(uint8_t output);  // output >> 4, then output & 0x0F
+    FrameWriter& pair(uint8_t value);      // value & 0x7F, value >> 7; summed
+    FrameWriter& character(uint8_t ch);    // ch as one byte (must be < 0x80); summed
     // The finished frame. Result: every byte of it, control byte first, end byte last.
     std::vector<uint8_t> finish();
+
 private:
     std::vector<uint8_t> bytes_;
     uint8_t sum_ = 0;
@@ -69,10 +70,10 @@ struct Frame {
 
 // What a byte did to the reader.
 enum class ReadResult {
-    more,        // taken into a frame, or nothing to report yet
-    single,      // a single-byte message (see FrameReader), complete
-    frame,       // a frame passed its check: frame() holds it
-    rejected,    // a byte or frame was dropped: stray data or end byte, bad check, too long
+    more,      // taken into a frame, or nothing to report yet
+    single,    // a single-byte message (see FrameReader), complete
+    frame,     // a frame passed its check: frame() holds it
+    rejected,  // a byte or frame was dropped: stray data or end byte, bad check, too long
 };
 
 // Receives frames. `singles` lists the control bytes that are whole messages by themselves: such
@@ -85,6 +86,7 @@ public:
     ReadResult take(uint8_t byte);
     const Frame& frame() const { return frame_; }
     uint8_t last_single() const { return last_single_; }
+
 private:
     void reset();
     std::vector<uint8_t> singles_;

@@ -1,9 +1,9 @@
 // Shared by the pushbutton editor's tests: labels that tell every channel apart, the editor run
 // on an open port, and readers for the cells, the header fields and the download.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -55,8 +55,14 @@ inline std::string number(const char* format, int value)
 }
 
 // The label position of the cell in grid column c, row r.
-inline int cell_col(int c) { return 5 + 9 * c; }
-inline int cell_row(int r) { return 5 + 3 * r; }
+inline int cell_col(int c)
+{
+    return 5 + 9 * c;
+}
+inline int cell_row(int r)
+{
+    return 5 + 3 * r;
+}
 
 // What the cell at label position (col, row) shows: "PBnn iii" over the label.
 struct shown_cell {
@@ -82,9 +88,18 @@ inline std::ostream& operator<<(std::ostream& out, const shown_cell& c)
 }
 
 // The header fields: output number, its label, the template number.
-inline std::string header_output(const harness::Session& s) { return s.text(22, 16, 3); }
-inline std::string header_label(const harness::Session& s) { return s.text(29, 16, 8); }
-inline std::string header_template(const harness::Session& s) { return s.text(52, 16, 2); }
+inline std::string header_output(const harness::Session& s)
+{
+    return s.text(22, 16, 3);
+}
+inline std::string header_label(const harness::Session& s)
+{
+    return s.text(29, 16, 8);
+}
+inline std::string header_template(const harness::Session& s)
+{
+    return s.text(52, 16, 2);
+}
 
 // The cursor is on the label position of grid column c, row r.
 inline void expect_cursor_on(const harness::Session& s, int c, int r)
@@ -99,7 +114,8 @@ inline void feed(harness::Session& s, const std::vector<uint8_t>& bytes)
 {
     const size_t piece = 1000;
     for (size_t at = 0; at < bytes.size(); at += piece)
-        s.line_in(std::vector<uint8_t>(bytes.begin() + long(at), bytes.begin() + long(std::min(bytes.size(), at + piece))));
+        s.line_in(std::vector<uint8_t>(bytes.begin() + long(at),
+                                       bytes.begin() + long(std::min(bytes.size(), at + piece))));
 }
 
 enum { DOWNLOAD_SIZE = 16387 };
@@ -110,7 +126,8 @@ inline std::vector<uint8_t> download_sent(const harness::Session& s)
     std::vector<uint8_t> out = s.line_out();
     for (size_t k = 0; k < out.size(); k++)
         if (out[k] == 0xFD)
-            return std::vector<uint8_t>(out.begin() + long(k), out.begin() + long(std::min(out.size(), k + DOWNLOAD_SIZE)));
+            return std::vector<uint8_t>(out.begin() + long(k),
+                                        out.begin() + long(std::min(out.size(), k + DOWNLOAD_SIZE)));
     return {};
 }
 

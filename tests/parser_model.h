@@ -14,7 +14,7 @@ namespace link_test {
 class Model {
 public:
     Image image = Image::current();
-    int16_t code = 0;  // code of the last byte, as check_rcvd_data reports it
+    int16_t code = 0;        // code of the last byte, as check_rcvd_data reports it
     long applied[256] = {};  // frames applied, by control byte
 
     void byte(uint8_t b)
@@ -75,7 +75,8 @@ private:
         switch (ctl_) {
         case wire::TAKE:
             if (n == wire::TAKE_STORED) {
-                image.outputs[((data_[0] & 0x0F) << 4) | (data_[1] & 0x0F)] = wire::pair_value(payload[0], payload[1]);
+                image.outputs[((data_[0] & 0x0F) << 4) | (data_[1] & 0x0F)] =
+                    wire::pair_value(payload[0], payload[1]);
                 ++applied[ctl_];
             }
             return 0;
@@ -94,7 +95,8 @@ private:
                 for (int k = 0; k < CHANNELS; ++k)
                     image.output_button_templates[k] = wire::pair_value(payload[2 * k], payload[2 * k + 1]);
                 for (int k = 0; k < TEMPLATES * BUTTONS; ++k)
-                    image.button_tables[k] = wire::pair_value(payload[2 * (CHANNELS + k)], payload[2 * (CHANNELS + k) + 1]);
+                    image.button_tables[k] =
+                        wire::pair_value(payload[2 * (CHANNELS + k)], payload[2 * (CHANNELS + k) + 1]);
                 image.got_sysinfo = 2;
                 ++applied[ctl_];
             }
@@ -109,8 +111,7 @@ private:
                 ++applied[ctl_];
             }
             return ctl_ == wire::INPUT_ALPHAS ? 3 : 4;
-        default:
-            return 99;
+        default: return 99;
         }
     }
 };

@@ -16,8 +16,8 @@
 
 namespace {
 
-using harness::Session;
 using harness::repeat;
+using harness::Session;
 
 struct AboutRun {
     std::string before;  // every cell, rows 1 to 24
@@ -121,9 +121,13 @@ TEST(AboutBox, OpensFromTheMainMenuByF1AndByTheTitleBar)
         std::string rows;
         s.passes(2).check([&](Session& s) { rows = s.screen_snapshot(1, 24); });
         if (by_click)
-            s.press(30, 3).passes(3).check([](Session& s) {
-                EXPECT_FALSE(s.screen_contains("VORDAL AUTOMATED SYSTEMS      │")) << "not before the release";
-            }).release();
+            s.press(30, 3)
+                .passes(3)
+                .check([](Session& s) {
+                    EXPECT_FALSE(s.screen_contains("VORDAL AUTOMATED SYSTEMS      │"))
+                        << "not before the release";
+                })
+                .release();
         else
             s.key(187);
         s.until([&] { return s.screen_contains("QRX71000 SYSTEM CONTROL SOFTWARE"); })

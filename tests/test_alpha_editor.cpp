@@ -57,11 +57,14 @@ struct Bar {
 };
 std::ostream& operator<<(std::ostream& out, const Bar& b)
 {
-    return out << "{channel " << b.channel << ", top " << b.top << ", row " << b.row << ", chars "
-               << b.chars << "}";
+    return out << "{channel " << b.channel << ", top " << b.top << ", row " << b.row << ", chars " << b.chars
+               << "}";
 }
 
-int number_at(const Session& s, int col, int row) { return std::stoi(s.text(col, row, 3)); }
+int number_at(const Session& s, int col, int row)
+{
+    return std::stoi(s.text(col, row, 3));
+}
 
 Bar bar_of(const Session& s)
 {
@@ -75,7 +78,8 @@ Bar bar_of(const Session& s)
                 bar.chars = s.cursor_x() - (number_col + 6);
                 ++found;
             }
-    if (found != 1 || s.cursor_y() != bar.row) bar.channel = -found;
+    if (found != 1 || s.cursor_y() != bar.row)
+        bar.channel = -found;
     return bar;
 }
 
@@ -100,7 +104,8 @@ TEST(AlphaEditor, ScreenCellsAndColours)
         EXPECT_EQ(s.text(2, 3, 40), "║ NUM │  ALPHA   │    │ NUM │  ALPHA   ║");
         EXPECT_EQ(s.text(2, 4, 40), "╟─────┼──────────┼────┼─────┼──────────╢");
         EXPECT_EQ(s.text(2, 22, 40), "╚═════╧══════════╧════╧═════╧══════════╝");
-        for (int row : {2, 3, 4, 22}) EXPECT_TRUE(s.colours_are(2, row, 40, LIGHTGRAY, BLUE)) << row;
+        for (int row : {2, 3, 4, 22})
+            EXPECT_TRUE(s.colours_are(2, row, 40, LIGHTGRAY, BLUE)) << row;
         for (int row = 3; row <= 22; ++row) {
             EXPECT_EQ(s.text(42, row, 2), "▒▒") << row;
             EXPECT_TRUE(s.colours_are(42, row, 2, DARKGRAY, LIGHTGRAY)) << row;
@@ -174,12 +179,12 @@ TEST(AlphaEditor, OutputSideTitleAndLabels)
 
 TEST(AlphaEditor, BarMovesAndStopsAtTheTableEdges)
 {
-    const int D = KEY_DOWN, U = KEY_UP, PU = KEY_PGUP, PD = KEY_PGDN, T = KEY_TAB, H = KEY_HOME,
-              E = KEY_END;
+    const int D = KEY_DOWN, U = KEY_UP, PU = KEY_PGUP, PD = KEY_PGDN, T = KEY_TAB, H = KEY_HOME, E = KEY_END;
     std::vector<int> down16(16, D), up14(14, U);
     auto join = [](std::initializer_list<std::vector<int>> parts) {
         std::vector<int> all;
-        for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+        for (const auto& p : parts)
+            all.insert(all.end(), p.begin(), p.end());
         return all;
     };
     const Move moves[] = {
@@ -206,13 +211,16 @@ TEST(AlphaEditor, BarMovesAndStopsAtTheTableEdges)
         {"pgdn clamps to channel 223", join({std::vector<int>(7, PD)}), {223, 223, 5, 0}},
         {"home", {PD, D, T, H}, {1, 1, 5, 0}},
         {"tab there and back", {D, T, T}, {3, 1, 6, 0}},
-        {"enter, F9, Ins and Shift+Tab do nothing", {D, KEY_ENTER, KEY_F9, KEY_INS, KEY_SHIFT_TAB}, {3, 1, 6, 0}},
+        {"enter, F9, Ins and Shift+Tab do nothing",
+         {D, KEY_ENTER, KEY_F9, KEY_INS, KEY_SHIFT_TAB},
+         {3, 1, 6, 0}},
     };
     for (const Move& m : moves) {
         SCOPED_TRACE(m.name);
         Session s;
         name_inputs();
-        for (int key : m.keys) s.key(key);
+        for (int key : m.keys)
+            s.key(key);
         s.check([&](Session& s) {
             EXPECT_EQ(bar_of(s), m.bar) << s.screen_dump();
             // Every row shows its pair, and the page's rows follow each other.
@@ -295,7 +303,8 @@ TEST(AlphaEditor, MouseSelectsCellsAndPagesOnThePress)
         SCOPED_TRACE(c.name);
         Session s;
         name_inputs();
-        for (auto [col, row] : c.presses) s.press(col, row).release();
+        for (auto [col, row] : c.presses)
+            s.press(col, row).release();
         s.check([&](Session& s) { EXPECT_EQ(bar_of(s), c.bar) << s.screen_dump(); });
         run_editor(s, 0);
     }
@@ -323,7 +332,8 @@ TEST(AlphaEditor, NotesPanelFollowsTheBar)
         })
         .key(KEY_TAB)
         .check([](Session& s) { EXPECT_EQ(s.text(49, 7, 26), std::string(26, ' ')); })
-        .press(10, 5).release()
+        .press(10, 5)
+        .release()
         .check([](Session& s) { EXPECT_EQ(s.text(49, 7, 11), "first input"); })
         .key(KEY_END)
         .check([](Session& s) { EXPECT_EQ(s.text(49, 7, 11), std::string(11, ' ')); });
@@ -355,12 +365,13 @@ TEST(AlphaEditor, NoteEditorFromKeyPanelAndLegend)
         else
             s.press(c.col, c.row);
         s.keys("spare").key(KEY_ENTER);
-        if (c.col != 0) s.release();
+        if (c.col != 0)
+            s.release();
         s.check([](Session& s) {
-                EXPECT_EQ(s.text(49, 7, 6), "spare ");
-                EXPECT_EQ(s.cursor_x(), 11);
-                EXPECT_EQ(s.cursor_y(), 6);
-            })
+             EXPECT_EQ(s.text(49, 7, 6), "spare ");
+             EXPECT_EQ(s.cursor_x(), 11);
+             EXPECT_EQ(s.cursor_y(), 6);
+         })
             .key('X')
             .check([](Session& s) { EXPECT_EQ(s.text(10, 6, 8), "CXm 003 "); });
         run_editor(s, 0);
@@ -391,15 +402,14 @@ TEST(AlphaEditor, SearchMovesToTheFoundChannel)
         Session s;
         name_inputs();
         strcpy(input_chan_notes[100], "note 101");
-        s.key(KEY_DOWN).key(KEY_RIGHT).key(KEY_RIGHT).key(KEY_F8).keys(c.text).key(KEY_ENTER)
-            .check([&](Session& s) {
+        s.key(KEY_DOWN).key(KEY_RIGHT).key(KEY_RIGHT).key(KEY_F8).keys(c.text).key(KEY_ENTER).check(
+            [&](Session& s) {
                 EXPECT_EQ(bar_of(s), c.bar) << s.screen_dump();
                 EXPECT_EQ(s.text(49, 7, 8), c.bar.channel == 101 ? "note 101" : "        ");
                 EXPECT_EQ(s.text(44, 17, 5), "░░░░░");  // the box is gone
             });
         run_editor(s, 0);
     }
-
 }
 
 // F7 or the legend's "Send": the alpha message of the side goes out, then the server's label file
@@ -444,7 +454,10 @@ TEST(AlphaEditor, EscAndTheMenuLegendLeaveToTheMainMenu)
         name_inputs();
         s.key(KEY_DOWN);
         if (by_mouse)
-            s.press(80, 24).check([](Session& s) { EXPECT_TRUE(s.screen_contains("EDIT INPUT")); }).release().passes(2);
+            s.press(80, 24)
+                .check([](Session& s) { EXPECT_TRUE(s.screen_contains("EDIT INPUT")); })
+                .release()
+                .passes(2);
         else
             s.key(KEY_ESC);
         EXPECT_EQ(run_editor(s, 0), harness::STILL_RUNNING);
@@ -461,7 +474,8 @@ TEST(AlphaEditor, LegendPrintsAndItsBlanksDoNothing)
     name_inputs();
     std::string before;
     s.check([&](Session& s) { before = s.screen_snapshot(); });
-    for (int col : {1, 9, 10, 18, 25, 68, 73, 74}) s.press(col, 24).release().press(col, 25).release();
+    for (int col : {1, 9, 10, 18, 25, 68, 73, 74})
+        s.press(col, 24).release().press(col, 25).release();
     s.check([&](Session& s) {
         EXPECT_EQ(s.screen_snapshot(), before);
         EXPECT_EQ(s.printer_text(), "");
@@ -516,9 +530,9 @@ TEST(AlphaEditor, HelpShowsTheEditorsHelpFile)
              EXPECT_TRUE(s.screen_contains("QRX System Control Help Screen")) << s.screen_dump();
              EXPECT_EQ(s.text(12, 4, 57), "ALPHA LABEL EDITOR: the 8-character names of the channels");
              EXPECT_EQ(screen_active, SCREEN_HELP);
-         })
-            .key(KEY_ESC);
-        if (by_mouse) s.release();
+         }).key(KEY_ESC);
+        if (by_mouse)
+            s.release();
         s.check([&](Session& s) {
             EXPECT_EQ(s.screen_snapshot(), screen);
             EXPECT_EQ(screen_active, SCREEN_ALPHA_EDITOR);
@@ -537,7 +551,9 @@ TEST(AlphaEditor, HelpShowsTheEditorsHelpFile)
             EXPECT_FALSE(s.screen_contains("QRX System Control Help Screen"));
         })
         .key(KEY_ESC)
-        .check([](Session& s) { EXPECT_EQ(bar_of(s), (Bar{1, 1, 5, 0})); });
+        .check([](Session& s) {
+            EXPECT_EQ(bar_of(s), (Bar{1, 1, 5, 0}));
+        });
     run_editor(s, 0);
 }
 
@@ -556,8 +572,8 @@ TEST(AlphaEditor, LabelsReceivedShowWhenTheRowsAreNextDrawn)
         })
         .key(KEY_DOWN)
         .check([&](Session& s) {
-            EXPECT_EQ(s.text(10, 5, 8), fresh);   // the old bar's row, redrawn
-            EXPECT_EQ(s.text(10, 6, 8), fresh);   // the new bar's row
+            EXPECT_EQ(s.text(10, 5, 8), fresh);  // the old bar's row, redrawn
+            EXPECT_EQ(s.text(10, 6, 8), fresh);  // the new bar's row
             EXPECT_EQ(s.text(10, 7, 8), "Cam 005 ");
         });
     run_editor(s, 0);

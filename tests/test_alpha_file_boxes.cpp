@@ -63,7 +63,8 @@ TEST(AlphaFileBoxes, SaveBoxWritesTheSideAndNamesIt)
     Session s;
     name_channels();
     std::set<std::string> before = files_in(s);
-    s.key(KEY_DOWN).key(KEY_F5)
+    s.key(KEY_DOWN)
+        .key(KEY_F5)
         .check([](Session& s) {
             EXPECT_EQ(s.text(43, 17, 37), "╔════════[ SAVE ALPHA FILE ]════════╗");
             EXPECT_EQ(s.text(45, 18, 9), "FILENAME:");
@@ -83,7 +84,9 @@ TEST(AlphaFileBoxes, SaveBoxWritesTheSideAndNamesIt)
             EXPECT_EQ(s.cursor_x(), 10);
             EXPECT_EQ(s.cursor_y(), 6);
         })
-        .key(KEY_F5).keys("ab").key(KEY_ENTER)
+        .key(KEY_F5)
+        .keys("ab")
+        .key(KEY_ENTER)
         .check([](Session& s) {
             EXPECT_EQ(s.text(59, 13, 14), "[ab          ]");
             EXPECT_TRUE(s.colours_are(60, 13, 12, YELLOW, BLUE));
@@ -95,7 +98,8 @@ TEST(AlphaFileBoxes, SaveBoxWritesTheSideAndNamesIt)
     EXPECT_EQ(std::string(bytes.c_str() + 2048 + 129), "input note 2");
     EXPECT_EQ(s.read_file("ab"), bytes);
     std::set<std::string> after = files_in(s);
-    for (const std::string& name : before) after.erase(name);
+    for (const std::string& name : before)
+        after.erase(name);
     EXPECT_EQ(after, (std::set<std::string>{"STUDIOA1.ALF", "ab"}));
 }
 
@@ -109,9 +113,12 @@ TEST(AlphaFileBoxes, LoadBoxReadsAFileOfEitherSide)
     run_editor(s, 0);
 
     strcpy(output_chan_notes[0], "to be replaced");
-    s.key(KEY_PGDN).key(KEY_DOWN).key(KEY_F6)
+    s.key(KEY_PGDN)
+        .key(KEY_DOWN)
+        .key(KEY_F6)
         .check([](Session& s) { EXPECT_EQ(s.text(53, 17, 17), " LOAD ALPHA FILE "); })
-        .keys("INPUTS").key(KEY_ENTER)
+        .keys("INPUTS")
+        .key(KEY_ENTER)
         .check([](Session& s) {
             EXPECT_EQ(s.text(2, 5, 40), "║ 01  │ In 001   │    │ 02  │ In 002   ║");
             EXPECT_TRUE(s.colours_are(3, 5, 16, BLUE, LIGHTGRAY));
@@ -136,15 +143,22 @@ TEST(AlphaFileBoxes, CancelledBoxesChangeNothing)
     name_channels();
     std::set<std::string> before = files_in(s);
     std::string screen;
-    s.key(KEY_DOWN).key(KEY_RIGHT).key(KEY_RIGHT)
+    s.key(KEY_DOWN)
+        .key(KEY_RIGHT)
+        .key(KEY_RIGHT)
         .check([&](Session& s) { screen = s.screen_snapshot(); })
-        .key(KEY_F6).keys("x").key(KEY_ESC)
+        .key(KEY_F6)
+        .keys("x")
+        .key(KEY_ESC)
         .check([&](Session& s) {
             EXPECT_EQ(s.screen_snapshot(), screen);
             EXPECT_EQ(s.cursor_x(), 12);
             EXPECT_EQ(s.cursor_y(), 6);
         })
-        .key(KEY_F5).keys("never").press(66, 19).release()
+        .key(KEY_F5)
+        .keys("never")
+        .press(66, 19)
+        .release()
         .check([&](Session& s) { EXPECT_EQ(s.screen_snapshot(), screen); })
         .key('Z')
         .check([](Session& s) { EXPECT_EQ(s.text(10, 6, 8), "InZ003  "); });
@@ -158,11 +172,11 @@ TEST(AlphaFileBoxes, NamesThatCannotBeOpenedShowTheFileErrorBox)
 {
     struct Case {
         const char* name;
-        int key;      // KEY_F5 or KEY_F6
-        bool click;   // Enter by a click on "<Enter>"
+        int key;     // KEY_F5 or KEY_F6
+        bool click;  // Enter by a click on "<Enter>"
     };
     const Case cases[] = {
-        {"", KEY_F5, true}, {"", KEY_F6, false}, {"missing.alf", KEY_F6, false},
+        {"", KEY_F5, true},        {"", KEY_F6, false},       {"missing.alf", KEY_F6, false},
         {"folder", KEY_F5, false}, {"folder", KEY_F6, false},
     };
     for (const Case& c : cases) {
@@ -182,14 +196,14 @@ TEST(AlphaFileBoxes, NamesThatCannotBeOpenedShowTheFileErrorBox)
              EXPECT_EQ(s.text(43, 17, 37), "╔════════[    FILE ERROR   ]════════╗");
              EXPECT_EQ(s.text(45, 18, 32), " Unable To Open Specified File  ");
              EXPECT_EQ(s.text(45, 19, 26), "Hit ESC Key To Continue..,");
-         })
-            .key(KEY_ESC);
-        if (c.click) s.release();
+         }).key(KEY_ESC);
+        if (c.click)
+            s.release();
         s.check([&](Session& s) {
-                EXPECT_EQ(s.screen_snapshot(), screen);
-                EXPECT_EQ(s.cursor_x(), 10);
-                EXPECT_EQ(s.cursor_y(), 6);
-            });
+            EXPECT_EQ(s.screen_snapshot(), screen);
+            EXPECT_EQ(s.cursor_x(), 10);
+            EXPECT_EQ(s.cursor_y(), 6);
+        });
         run_editor(s, 0);
         EXPECT_EQ(files_in(s), before);
         EXPECT_STREQ(input_alphas[0], "In 001  ");
@@ -206,7 +220,8 @@ TEST(AlphaFileBoxes, SaveThatCannotBeWrittenShowsTheErrorAndKeepsTheOldFile)
     s.write_file("old.alf", "the old file");
     std::set<std::string> before = files_in(s);
     std::unique_ptr<FileSizeLimit> limit;
-    s.key(KEY_F5).keys("old.alf")
+    s.key(KEY_F5)
+        .keys("old.alf")
         .check([&](Session&) { limit = std::make_unique<FileSizeLimit>(10000); })
         .key(KEY_ENTER)
         .check([&](Session& s) {
@@ -228,10 +243,13 @@ TEST(AlphaFileBoxes, ShortFileLoadsWhatItHolds)
     Session s;
     name_channels();
     std::string bytes;
-    for (int k = 0; k < 256; ++k) bytes += "Short   ";
+    for (int k = 0; k < 256; ++k)
+        bytes += "Short   ";
     bytes += "partial";
     s.write_file("short.alf", bytes);
-    s.key(KEY_F6).keys("short.alf").key(KEY_ENTER)
+    s.key(KEY_F6)
+        .keys("short.alf")
+        .key(KEY_ENTER)
         .check([](Session& s) {
             EXPECT_EQ(s.text(10, 5, 8), "Short   ");
             EXPECT_EQ(s.text(49, 7, 7), "partial");

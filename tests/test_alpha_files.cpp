@@ -63,13 +63,15 @@ std::string file_bytes_of(const char (*table)[ALPHA_SLOT], const char (*notes)[N
 void load_bytes(const std::string& bytes, char (*table)[ALPHA_SLOT], char (*notes)[NOTE_SLOT])
 {
     std::string copy = bytes;
-    FILE* file = copy.empty() ? fopen("/dev/null", "rb")
-                              : fmemopen(copy.data(), copy.size(), "rb");
+    FILE* file = copy.empty() ? fopen("/dev/null", "rb") : fmemopen(copy.data(), copy.size(), "rb");
     read_alpha_file(file, table, notes);
     fclose(file);
 }
 
-std::string slot_text(const char* slot, int size) { return std::string(slot, size_t(size)); }
+std::string slot_text(const char* slot, int size)
+{
+    return std::string(slot, size_t(size));
+}
 
 }  // namespace
 
@@ -187,7 +189,8 @@ TEST(AlphaReport, PrintsHeadingTitleAndSixtyFourLinesOfFourLabels)
     ASSERT_GE(maker.size(), 4u);
     EXPECT_EQ(maker.substr(maker.size() - 4), "\n\r\n\r");
     size_t ends = 0;
-    for (size_t p = maker.find("\n\r"); p != std::string::npos; p = maker.find("\n\r", p + 2)) ++ends;
+    for (size_t p = maker.find("\n\r"); p != std::string::npos; p = maker.find("\n\r", p + 2))
+        ++ends;
     EXPECT_EQ(ends, 4u);
     EXPECT_EQ(maker.find(std::string(15, ' ')), 0u);
 
@@ -309,14 +312,20 @@ TEST(AlphaMessage, HighBytesGoAsBlanksAndNulAsStored)
 {
     Session s;
     all_labels("        ");
-    memcpy(input_alphas[0], "\xC9\xFF" "AB\x80" "\0 C", 8);
+    memcpy(input_alphas[0],
+           "\xC9\xFF"
+           "AB\x80"
+           "\0 C",
+           8);
     std::vector<uint8_t> out = transmit(s, 0);
     ASSERT_EQ(out.size(), 2051u);
     const uint8_t want[8] = {' ', ' ', 'A', 'B', ' ', 0, ' ', 'C'};
     EXPECT_EQ(std::vector<uint8_t>(out.begin() + 1, out.begin() + 9), std::vector<uint8_t>(want, want + 8));
-    for (size_t k = 1; k < 2049; ++k) EXPECT_LT(out[k], 0x80) << k;
+    for (size_t k = 1; k < 2049; ++k)
+        EXPECT_LT(out[k], 0x80) << k;
     unsigned sum = 0;
-    for (size_t k = 1; k < 2049; ++k) sum += out[k];
+    for (size_t k = 1; k < 2049; ++k)
+        sum += out[k];
     EXPECT_EQ(out[2049], sum % 256 % 128);
     EXPECT_EQ(uint8_t(input_alphas[0][0]), 0xC9);
     EXPECT_EQ(uint8_t(input_alphas[0][4]), 0x80);
@@ -360,10 +369,9 @@ TEST(AlphaMessage, ProgressBoxFillsItsTrackAndLeavesTheScreenAsItWas)
         s.watch_line_out({});
     });
     EXPECT_EQ(box_top, "╔════[ SENDING ALPHAS ]═════════════╗");
-    EXPECT_EQ(box_rows,
-              "║ 0%▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒100% ║|"
-              "║ Please Wait <Transmitting Alphas> ║|"
-              "╚═══════════════════════════════════╝");
+    EXPECT_EQ(box_rows, "║ 0%▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒100% ║|"
+                        "║ Please Wait <Transmitting Alphas> ║|"
+                        "╚═══════════════════════════════════╝");
     ASSERT_EQ(tracks.size(), 256u);
     struct Step {
         int labels, blocks;

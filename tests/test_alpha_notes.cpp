@@ -27,11 +27,15 @@ void set_note(char (*notes)[NOTE_SLOT], int k, const std::string& text)
 std::string panel(const Session& s)
 {
     std::string text;
-    for (int row = 7; row <= 11; ++row) text += s.text(49, row, 26);
+    for (int row = 7; row <= 11; ++row)
+        text += s.text(49, row, 26);
     return text;
 }
 
-std::string pad(const std::string& text) { return text + std::string(size_t(130 - harness::utf8_length(text)), ' '); }
+std::string pad(const std::string& text)
+{
+    return text + std::string(size_t(130 - harness::utf8_length(text)), ' ');
+}
 
 // Shows the note with the cursor parked elsewhere, as the editor has it.
 void show(Session& s, int16_t alpha, int inout)
@@ -81,7 +85,8 @@ TEST(ChannelNotes, TypingStopsAt128AndEnterStoresTheNote)
     set_note(input_chan_notes, 9, "old");
     memset(input_chan_notes[9] + 4, 'g', NOTE_SLOT - 5);  // bytes past the terminator
     std::string typed;
-    for (int i = 0; i < 130; ++i) typed += char('A' + i % 26);
+    for (int i = 0; i < 130; ++i)
+        typed += char('A' + i % 26);
     s.keys(typed)
         .check([&](Session& s) {
             EXPECT_EQ(panel(s), "old" + typed.substr(0, 125) + "  ");
@@ -125,13 +130,13 @@ TEST(ChannelNotes, BackspaceErasesAcrossRowsAndEnterOnEmptyStoresEmpty)
         })
         .key('!')
         .check([&](Session& s) { EXPECT_EQ(panel(s), pad(text.substr(0, 25) + "!")); });
-    for (int i = 0; i < 30; ++i) s.key(KEY_BACKSPACE);  // past the start: nothing more
+    for (int i = 0; i < 30; ++i)
+        s.key(KEY_BACKSPACE);  // past the start: nothing more
     s.check([](Session& s) {
          EXPECT_EQ(panel(s), pad(""));
          EXPECT_EQ(s.cursor_x(), 49);
          EXPECT_EQ(s.cursor_y(), 7);
-     })
-        .key(KEY_ENTER);
+     }).key(KEY_ENTER);
     s.run_function([&] { edit_channel_info(49, 7, alpha, 1); });
     EXPECT_EQ(output_chan_notes[200][0], 0);
 }
@@ -141,7 +146,9 @@ TEST(ChannelNotes, EscPutsBackTheOldNote)
     Session s;
     set_note(input_chan_notes, 0, "keep me");
     int16_t alpha = 0;
-    s.key(KEY_BACKSPACE).key(KEY_BACKSPACE).keys("XYZ")
+    s.key(KEY_BACKSPACE)
+        .key(KEY_BACKSPACE)
+        .keys("XYZ")
         .check([](Session& s) { EXPECT_EQ(panel(s), pad("keep XYZ")); })
         .key(KEY_ESC);
     s.run_function([&] { edit_channel_info(49, 7, alpha, 0); });
@@ -155,8 +162,15 @@ TEST(ChannelNotes, OnlyCodes21To127AreTyped)
 {
     Session s;
     int16_t alpha = 3;
-    s.key(21).key(KEY_TAB).key(1).bios_key(harness::bios_word_for_char(130)).key(KEY_F1)
-        .bios_key(harness::bios_word_for_char(187)).key(KEY_UP).key('~').key(127)
+    s.key(21)
+        .key(KEY_TAB)
+        .key(1)
+        .bios_key(harness::bios_word_for_char(130))
+        .key(KEY_F1)
+        .bios_key(harness::bios_word_for_char(187))
+        .key(KEY_UP)
+        .key('~')
+        .key(127)
         .check([](Session& s) { EXPECT_EQ(panel(s), pad("§~⌂")); })
         .key(KEY_ENTER);
     s.run_function([&] { edit_channel_info(49, 7, alpha, 0); });

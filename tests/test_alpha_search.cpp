@@ -24,7 +24,8 @@ void set_label(int k, const char* text)
 
 void labels_for_search()
 {
-    for (int k = 0; k < CHANNELS; ++k) set_label(k, "        ");
+    for (int k = 0; k < CHANNELS; ++k)
+        set_label(k, "        ");
     set_label(0, "CAM 1   ");
     set_label(40, "VTR A   ");
     set_label(41, "VTR B   ");
@@ -46,19 +47,20 @@ TEST(AlphaSearch, FindsTheFirstLabelThatBeginsWithTheText)
     };
     const Case cases[] = {
         {"", 0},
-        {"vtr", 40},          // lower case finds upper case; the lower channel of two
+        {"vtr", 40},  // lower case finds upper case; the lower channel of two
         {"VTR B", 41},
         {"studio", 100},
         {"STUDIO 3", 101},
         {"Studio 2 ", SEARCH_NOT_FOUND},  // longer than the label's 8 characters
-        {"CAM ", 0},          // a space must be a space there
+        {"CAM ", 0},                      // a space must be a space there
         {"CAM1", SEARCH_NOT_FOUND},
         {"graphx  ", 230},
         {"last one", 255},
         {"\x1b", SEARCH_NOT_FOUND},  // an Esc typed into the text
         {"[", SEARCH_NOT_FOUND},     // only a to z fold: "[" is not "{" nor a letter
     };
-    for (const Case& c : cases) EXPECT_EQ(find_alpha(input_alphas, c.text), c.found) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(find_alpha(input_alphas, c.text), c.found) << c.text;
 }
 
 TEST(AlphaSearch, BarPlacementForTheFoundChannel)
@@ -133,11 +135,15 @@ TEST(AlphaSearch, LineInputTellsExtendedKeysFromCharacters)
     using harness::bios_word_for_char;
     using harness::bios_word_for_key;
     const Case cases[] = {
-        {"erase", {bios_word_for_char('V'), bios_word_for_char('X'), bios_word_for_key(KEY_BACKSPACE),
-                   bios_word_for_char('T'), bios_word_for_char('Q'), bios_word_for_key(KEY_LEFT),
-                   bios_word_for_char('R'), bios_word_for_char(' '), bios_word_for_char('b')}, 41},
-        {"extended", {bios_word_for_char('v'), bios_word_for_key(KEY_F1), bios_word_for_key(KEY_UP),
-                      bios_word_for_char('t')}, 40},
+        {"erase",
+         {bios_word_for_char('V'), bios_word_for_char('X'), bios_word_for_key(KEY_BACKSPACE),
+          bios_word_for_char('T'), bios_word_for_char('Q'), bios_word_for_key(KEY_LEFT),
+          bios_word_for_char('R'), bios_word_for_char(' '), bios_word_for_char('b')},
+         41},
+        {"extended",
+         {bios_word_for_char('v'), bios_word_for_key(KEY_F1), bios_word_for_key(KEY_UP),
+          bios_word_for_char('t')},
+         40},
         {"typed 187", {bios_word_for_char('V'), bios_word_for_char(187)}, SEARCH_NOT_FOUND},
         {"esc", {bios_word_for_char(27)}, SEARCH_NOT_FOUND},
         {"empty", {}, 0},
@@ -146,7 +152,8 @@ TEST(AlphaSearch, LineInputTellsExtendedKeysFromCharacters)
         SCOPED_TRACE(c.name);
         Session s;
         labels_for_search();
-        for (uint16_t word : c.words) s.bios_key(word);
+        for (uint16_t word : c.words)
+            s.bios_key(word);
         s.key(KEY_ENTER);
         bool restored = false;
         EXPECT_EQ(run_search(s, &restored), c.found);

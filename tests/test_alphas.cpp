@@ -79,10 +79,10 @@ TEST(AlphaCompare, FoldsLettersOnlyAndRunsOverTheLongerLabel)
         int sign;
     } cases[] = {
         {"camera 1", "CAMERA 1", 0},
-        {"AZ      ", "A_      ", -1},   // '_' sorts after every letter
+        {"AZ      ", "A_      ", -1},  // '_' sorts after every letter
         {"A[", "Aa", 1},
-        {"VT", "VTR 1   ", -1},         // a prefix comes first
-        {"A\x80", "Az", 1},             // bytes above 127 after all ASCII
+        {"VT", "VTR 1   ", -1},  // a prefix comes first
+        {"A\x80", "Az", 1},      // bytes above 127 after all ASCII
         {"\xFF", "~", 1},
         {"", "", 0},
         {"IN 010  ", "IN 009  ", 1},
@@ -121,13 +121,15 @@ TEST(AlphaSort, OrderOfEqualLabelsFollowsTheCarriedMaximum)
              for (int k = 0; k < CHANNELS; ++k)
                  memcpy(input_alphas[k], k % 2 ? "cam 1   " : "CAM 1   ", 8);
          },
-         {1, 2, 3}, {254, 255, 0}},
+         {1, 2, 3},
+         {254, 255, 0}},
         {"one smaller label first, the rest equal",
          [] {
              set_all(input_alphas, "BBB     ");
              memcpy(input_alphas[0], "AAA     ", 8);
          },
-         {0, 2, 3}, {254, 255, 1}},
+         {0, 2, 3},
+         {254, 255, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -211,8 +213,7 @@ TEST(DefaultAlphas, MissingFileEndsWithItsMessageAndCodeOne)
     s.remove_file("dfltalph.inf");
     s.key(' ');
     EXPECT_EQ(s.run_function(setup_default_alphas), 1);
-    EXPECT_EQ(s.stdout_text(),
-              "Error Opening Default Alpha File.\r\nHit Any Key To Return To System..,");
+    EXPECT_EQ(s.stdout_text(), "Error Opening Default Alpha File.\r\nHit Any Key To Return To System..,");
 }
 
 TEST(DefaultAlphas, AFifoInPlaceOfTheFileIsAMissingFileNotAHang)
@@ -223,8 +224,7 @@ TEST(DefaultAlphas, AFifoInPlaceOfTheFileIsAMissingFileNotAHang)
     s.key(' ');
     EXPECT_EQ(s.run_function(setup_default_alphas), 1);
     EXPECT_FALSE(fifo.finish()) << "start-up waited on the FIFO";
-    EXPECT_EQ(s.stdout_text(),
-              "Error Opening Default Alpha File.\r\nHit Any Key To Return To System..,");
+    EXPECT_EQ(s.stdout_text(), "Error Opening Default Alpha File.\r\nHit Any Key To Return To System..,");
 }
 
 TEST(DefaultAlphas, GeneratorReproducesTheInstalledFile)

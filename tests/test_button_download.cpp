@@ -18,8 +18,8 @@
 
 namespace {
 
-using harness::Session;
 using harness::repeat;
+using harness::Session;
 using namespace buttons_test;
 using Bytes = std::vector<uint8_t>;
 
@@ -80,13 +80,16 @@ TEST(Download, CarriesTheFirst32ButtonsOfEachOutputsTemplate)
         {"PB33 to PB64 never go out",
          [] {
              for (int t = 0; t < TEMPLATES; t++)
-                 for (int b = 32; b < BUTTONS; b++) button_tables[t * BUTTONS + b] = uint8_t(200 + b % 50);
+                 for (int b = 32; b < BUTTONS; b++)
+                     button_tables[t * BUTTONS + b] = uint8_t(200 + b % 50);
          },
          [](const Bytes& d) { EXPECT_EQ(d, download_of(std::vector<uint8_t>(expected_values()))); }},
         {"each output sends its own template's buttons",
          [] {
-             for (int k = 0; k < TEMPLATES * BUTTONS; k++) button_tables[k] = uint8_t(k * 7 + k / 64);
-             for (int o = 0; o < CHANNELS; o++) output_button_templates[o] = uint8_t((o * 5) % 64);
+             for (int k = 0; k < TEMPLATES * BUTTONS; k++)
+                 button_tables[k] = uint8_t(k * 7 + k / 64);
+             for (int o = 0; o < CHANNELS; o++)
+                 output_button_templates[o] = uint8_t((o * 5) % 64);
          },
          [](const Bytes& d) {
              EXPECT_EQ(d[1 + 64 * 1], button_tables[5 * BUTTONS] & 0x7F) << "output 002 on template 06";
@@ -167,7 +170,8 @@ TEST(Download, StoppedLineEndsTheSendWithAMessage)
     s.key(KEY_F7).until_text("Download Did Not Complete");
     s.check([&](Session& s) {
         const long long line_time_ms = 5000LL * 10 * 1000 / 19200;
-        EXPECT_LE(pc_clock_ms() - started, line_time_ms + 1500) << "held past the line time and a stalled byte's wait";
+        EXPECT_LE(pc_clock_ms() - started, line_time_ms + 1500)
+            << "held past the line time and a stalled byte's wait";
         EXPECT_EQ(s.text(23, 6, 37), "╔════════[    SEND ERROR   ]════════╗");
         EXPECT_EQ(s.text(25, 7, 26), " Download Did Not Complete");
         EXPECT_EQ(s.line_out().size(), sent_before + 5000) << "nothing after the byte the line refused";

@@ -18,8 +18,8 @@
 
 namespace {
 
-using harness::Session;
 using harness::repeat;
+using harness::Session;
 using namespace buttons_test;
 
 struct painted {
@@ -29,7 +29,8 @@ struct painted {
 
 void expect_painted(const Session& s, const painted& p)
 {
-    EXPECT_EQ(s.text(p.col, p.row, harness::utf8_length(p.text)), p.text) << "at (" << p.col << "," << p.row << ")";
+    EXPECT_EQ(s.text(p.col, p.row, harness::utf8_length(p.text)), p.text)
+        << "at (" << p.col << "," << p.row << ")";
     EXPECT_TRUE(s.colours_are(p.col, p.row, harness::utf8_length(p.text), p.fg, p.bg))
         << "colours at (" << p.col << "," << p.row << ") '" << p.text << "'";
 }
@@ -96,7 +97,8 @@ std::vector<painted> fixed_screen()
         {74, 24, DARKGRAY, LIGHTGRAY, "│"},
         {75, 24, RED, LIGHTGRAY, "ESC"},
         {78, 24, DARKGRAY, LIGHTGRAY, "   "},
-        {1, 25, DARKGRAY, LIGHTGRAY, "  Template Sel │Output Sel │Alpha Sel │Help  │Save  │Load  │Send  │Move  │Menu"},
+        {1, 25, DARKGRAY, LIGHTGRAY,
+         "  Template Sel │Output Sel │Alpha Sel │Help  │Save  │Load  │Send  │Move  │Menu"},
     };
     for (int row : {4, 5, 7, 8, 10, 11, 13, 14}) {
         v.push_back({4, row, LIGHTGRAY, BLUE, "║"});
@@ -157,15 +159,10 @@ TEST(NumberEntry, AssignsClampedInputsAndEscapeRestoresTheLabel)
         const char* shown;  // what the label cells show afterwards, or before Enter
         int input;          // what PB01 of template 01 holds then
     } cases[] = {
-        {"0E", "Cam 001 ", 0},
-        {"999E", "Cam 256 ", 255},
-        {"257E", "Cam 256 ", 255},
-        {"42E", "Cam 042 ", 41},
-        {"1234", "124     ", 0},   // the fourth digit replaced the third
-        {"1234E", "Cam 124 ", 123},
-        {"123X", "Cam 001 ", 0},
-        {"123X4E", "Cam 004 ", 3},
-        {"E", "Cam 001 ", 0},      // Enter with nothing typed: nothing
+        {"0E", "Cam 001 ", 0},      {"999E", "Cam 256 ", 255}, {"257E", "Cam 256 ", 255},
+        {"42E", "Cam 042 ", 41},    {"1234", "124     ", 0},  // the fourth digit replaced the third
+        {"1234E", "Cam 124 ", 123}, {"123X", "Cam 001 ", 0},   {"123X4E", "Cam 004 ", 3},
+        {"E", "Cam 001 ", 0},  // Enter with nothing typed: nothing
         {"7X", "Cam 001 ", 0},
     };
     for (const auto& c : cases) {
@@ -201,10 +198,11 @@ TEST(NumberEntry, OtherKeysWaitUntilItIsClosed)
     start_up_image();
     s.key('5');
     const int ignored[] = {KEY_SPACE, KEY_PGDN, KEY_END, KEY_CTRL_PGDN, KEY_DOWN, KEY_RIGHT,
-                           KEY_LEFT, KEY_F5, KEY_F6, KEY_F7, KEY_TAB, 'a'};
+                           KEY_LEFT,  KEY_F5,   KEY_F6,  KEY_F7,        KEY_TAB,  'a'};
     std::string before;
     s.check([&](Session& s) { before = s.screen_snapshot(); });
-    for (int k : ignored) s.key(k);
+    for (int k : ignored)
+        s.key(k);
     s.check([&](Session& s) {
         EXPECT_EQ(s.screen_snapshot(), before) << s.screen_dump();
         EXPECT_EQ(s.cursor_x(), 6);
@@ -243,7 +241,8 @@ TEST(Stepping, StopsAtBothEndsWithNoRedraw)
         SCOPED_TRACE(c.name);
         Session s;
         start_up_image();
-        for (int k : c.to_end) s.key(k);
+        for (int k : c.to_end)
+            s.key(k);
         s.key(KEY_RIGHT);
         uint64_t generation = 0;
         s.check([&](Session& s) { generation = std::hash<std::string>()(s.screen_snapshot()); });
@@ -334,7 +333,8 @@ TEST(CursorMoves, PagesTurnAtTheGridsEdgesAndNothingWraps)
     };
     s.key(KEY_UP).key(KEY_LEFT);
     at(0, 0, 0, 0);
-    for (int k = 0; k < 9; k++) s.key(KEY_RIGHT);
+    for (int k = 0; k < 9; k++)
+        s.key(KEY_RIGHT);
     at(7, 0, 0, 0);
     s.key(KEY_DOWN).key(KEY_DOWN).key(KEY_DOWN);
     at(7, 3, 0, 0);
@@ -367,7 +367,8 @@ TEST(OutputsList, ShowsSixteenFromTheOutputAndCountsTheRest)
         SCOPED_TRACE(c.sharing);
         Session s;
         start_up_image();
-        for (int k = 0; k < c.sharing; k++) output_button_templates[(252 + k) % 256] = 2;
+        for (int k = 0; k < c.sharing; k++)
+            output_button_templates[(252 + k) % 256] = 2;
         s.key(KEY_END).key(KEY_PGUP).key(KEY_PGUP).key(KEY_PGUP);
         s.check([&](Session& s) {
             EXPECT_EQ(header_output(s), "253");
@@ -376,7 +377,8 @@ TEST(OutputsList, ShowsSixteenFromTheOutputAndCountsTheRest)
             for (int k = 0; k < 16; k++) {
                 std::string expected = k < c.sharing ? output_label((252 + k) % 256) : "        ";
                 EXPECT_EQ(s.text(5 + 9 * (k / 2), 20 + k % 2, 8), expected) << k;
-                EXPECT_TRUE(s.colours_are(5 + 9 * (k / 2), 20 + k % 2, 8, k < c.sharing ? LIGHTGRAY : WHITE, BROWN));
+                EXPECT_TRUE(
+                    s.colours_are(5 + 9 * (k / 2), 20 + k % 2, 8, k < c.sharing ? LIGHTGRAY : WHITE, BROWN));
             }
         });
         run_editor(s);
@@ -392,8 +394,10 @@ TEST(Reports, TheEditorsTemplateFollowsAReportThatArrivesMeanwhile)
     std::vector<uint8_t> report;
     {
         sim::FrameWriter frame(sim::BUTTONS);
-        for (int o = 0; o < 256; o++) frame.pair(o == 0 ? 7 : 0);
-        for (int k = 0; k < 64 * 64; k++) frame.pair(uint8_t(k % 64));
+        for (int o = 0; o < 256; o++)
+            frame.pair(o == 0 ? 7 : 0);
+        for (int k = 0; k < 64 * 64; k++)
+            frame.pair(uint8_t(k % 64));
         report = frame.finish();
     }
     s.passes(1);

@@ -24,13 +24,16 @@ using namespace buttons_test;
 std::string tables_image()
 {
     return std::string(reinterpret_cast<const char*>(button_tables), sizeof button_tables) +
-           std::string(reinterpret_cast<const char*>(output_button_templates), sizeof output_button_templates);
+           std::string(reinterpret_cast<const char*>(output_button_templates),
+                       sizeof output_button_templates);
 }
 
 void scramble_tables(int salt)
 {
-    for (int k = 0; k < TEMPLATES * BUTTONS; k++) button_tables[k] = uint8_t(k * 11 + salt);
-    for (int o = 0; o < CHANNELS; o++) output_button_templates[o] = uint8_t((o * 3 + salt) % 64);
+    for (int k = 0; k < TEMPLATES * BUTTONS; k++)
+        button_tables[k] = uint8_t(k * 11 + salt);
+    for (int o = 0; o < CHANNELS; o++)
+        output_button_templates[o] = uint8_t((o * 3 + salt) % 64);
 }
 
 void type_name(Session& s, const std::string& name)
@@ -58,7 +61,8 @@ TEST(ButtonFiles, SaveThenLoadGivesBackBothTablesAndShowsOutput001)
         scramble_tables(9);
     });
     // From output 006 on page 2, the load comes back to output 001, page 1, PB01.
-    for (int k = 0; k < 5; k++) s.key(KEY_PGDN);
+    for (int k = 0; k < 5; k++)
+        s.key(KEY_PGDN);
     s.key(KEY_DOWN).key(KEY_DOWN).key(KEY_DOWN).key(KEY_DOWN).key(KEY_RIGHT);
     s.key(KEY_F6).check([](Session& s) { EXPECT_TRUE(s.screen_contains("LOAD BUTTN TBLE")); });
     type_name(s, "studio.btn");
@@ -81,9 +85,9 @@ TEST(ButtonFiles, RefusedNamesAndFilesShowTheFileErrorBoxAndChangeNothing)
     template_65[4096 + 200] = 64;
     struct {
         const char* name;
-        int key;             // F5 or F6
+        int key;  // F5 or F6
         const char* typed;
-        std::string file;    // put in the directory under "BTN" first ("" for none)
+        std::string file;     // put in the directory under "BTN" first ("" for none)
         const char* message;  // in the error box, nullptr when the load goes through
     } cases[] = {
         {"save with an empty name", KEY_F5, "", "", " Unable To Open Specified File"},

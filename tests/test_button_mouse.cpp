@@ -26,10 +26,9 @@ TEST(GridClicks, SelectTheCellUnderThePointerOnly)
         int col, row;
         int c, r;  // the cell selected, or -1 for none (the cursor stays on PB02)
     } cases[] = {
-        {5, 4, 0, 0},   {12, 5, 0, 0},  {14, 4, 1, 0},  {75, 14, 7, 3}, {70, 10, 7, 2},
-        {23, 7, 2, 1},  {13, 5, -1, 0}, {22, 8, -1, 0}, {67, 13, -1, 0}, {30, 6, -1, 0},
-        {30, 9, -1, 0}, {30, 12, -1, 0}, {4, 5, -1, 0}, {76, 5, -1, 0}, {30, 3, -1, 0},
-        {30, 15, -1, 0},
+        {5, 4, 0, 0},   {12, 5, 0, 0},  {14, 4, 1, 0},   {75, 14, 7, 3},  {70, 10, 7, 2}, {23, 7, 2, 1},
+        {13, 5, -1, 0}, {22, 8, -1, 0}, {67, 13, -1, 0}, {30, 6, -1, 0},  {30, 9, -1, 0}, {30, 12, -1, 0},
+        {4, 5, -1, 0},  {76, 5, -1, 0}, {30, 3, -1, 0},  {30, 15, -1, 0},
     };
     for (bool page_two : {false, true}) {
         for (const auto& c : cases) {
@@ -74,8 +73,8 @@ TEST(LegendClicks, StepTemplatesAndOutputsAndLeave)
         const char* output;
         const char* templ;
     } cases[] = {
-        {1, 24, "002", "02"},  {7, 25, "002", "02"},  {8, 24, "002", "03"},   {9, 24, "002", "04"},
-        {15, 25, "002", "04"}, {16, 24, "002", "03"}, {17, 25, "001", "01"},  {21, 24, "001", "01"},
+        {1, 24, "002", "02"},  {7, 25, "002", "02"},  {8, 24, "002", "03"},  {9, 24, "002", "04"},
+        {15, 25, "002", "04"}, {16, 24, "002", "03"}, {17, 25, "001", "01"}, {21, 24, "001", "01"},
         {22, 24, "002", "03"}, {23, 24, "003", "01"}, {27, 25, "003", "01"}, {70, 24, "002", "03"},
         {72, 25, "002", "03"},
     };
@@ -137,14 +136,14 @@ TEST(LegendClicks, TheClickAfterABoxClosedByKeyActs)
 TEST(TypedNumbers, OutputAndTemplateFieldsClampAndEscapeKeepsThem)
 {
     struct {
-        int col;              // the field clicked on row 16
-        const char* typed;    // digits, then Enter (or X for ESC)
-        const char* output;   // the header afterwards
+        int col;             // the field clicked on row 16
+        const char* typed;   // digits, then Enter (or X for ESC)
+        const char* output;  // the header afterwards
         const char* templ;
     } cases[] = {
-        {25, "300", "256", "01"}, {20, "0", "001", "01"},  {38, "17", "017", "01"},
-        {30, "1234", "124", "01"}, {22, "5X", "002", "02"}, {53, "99", "002", "64"},
-        {50, "0", "002", "01"},   {55, "123", "002", "13"}, {52, "7X", "002", "02"},
+        {25, "300", "256", "01"},  {20, "0", "001", "01"},   {38, "17", "017", "01"},
+        {30, "1234", "124", "01"}, {22, "5X", "002", "02"},  {53, "99", "002", "64"},
+        {50, "0", "002", "01"},    {55, "123", "002", "13"}, {52, "7X", "002", "02"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.typed) + " at " + std::to_string(c.col));

@@ -14,8 +14,8 @@
 
 namespace {
 
-using harness::Session;
 using harness::repeat;
+using harness::Session;
 using namespace buttons_test;
 
 // The picker's row y (7-14) as "NN LABEL NN LABEL": its two numbers and labels.
@@ -53,7 +53,8 @@ TEST(PickerPicture, FrameShadowAndFirstPageWithInput01Highlighted)
     Session s;
     start_up_image();
     button_tables[5] = 200;  // PB06 holds input 201: the picker still opens on 01
-    for (int k = 0; k < 5; k++) s.key(KEY_RIGHT);
+    for (int k = 0; k < 5; k++)
+        s.key(KEY_RIGHT);
     s.key(KEY_SPACE);
     s.check([](Session& s) {
         const std::string row = "║     │          │    │     │          ║";
@@ -108,10 +109,11 @@ TEST(PickerKeys, MoveAndPageWithinTheListsEnds)
         {"Right twice stays on the right", {KEY_RIGHT, KEY_RIGHT}, 0, 1},
         {"Down", {KEY_DOWN, KEY_DOWN}, 0, 4},
         {"Down past row 14 scrolls one row", std::vector<int>(8, KEY_DOWN), 2, 16},
-        {"Up on row 7 scrolls back one row", {KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN,
-                                               KEY_DOWN, KEY_DOWN, KEY_UP, KEY_UP, KEY_UP, KEY_UP, KEY_UP,
-                                               KEY_UP, KEY_UP, KEY_UP},
-         0, 0},
+        {"Up on row 7 scrolls back one row",
+         {KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_UP, KEY_UP,
+          KEY_UP, KEY_UP, KEY_UP, KEY_UP, KEY_UP, KEY_UP},
+         0,
+         0},
         {"PgDn from the first page", {KEY_PGDN}, 14, 14},
         {"PgDn from the right half", {KEY_RIGHT, KEY_PGDN}, 14, 15},
         {"PgDn from row 9", {KEY_DOWN, KEY_DOWN, KEY_PGDN}, 14, 14},
@@ -119,9 +121,10 @@ TEST(PickerKeys, MoveAndPageWithinTheListsEnds)
         {"End", {KEY_END}, 240, 240},
         {"PgDn at the end does nothing", {KEY_END, KEY_PGDN}, 240, 240},
         {"PgDn near the end stops at 241", {KEY_END, KEY_PGUP, KEY_RIGHT, KEY_PGDN}, 240, 240},
-        {"Down on the row of 255 and 256 does nothing", {KEY_END, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN,
-                                                         KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_RIGHT, KEY_DOWN},
-         240, 255},
+        {"Down on the row of 255 and 256 does nothing",
+         {KEY_END, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_RIGHT, KEY_DOWN},
+         240,
+         255},
         {"PgUp from the end", {KEY_END, KEY_PGUP}, 226, 226},
         {"PgUp from a low row", {KEY_END, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_PGUP}, 226, 226},
         {"PgUp near the start stops at 01", {KEY_PGDN, KEY_DOWN, KEY_PGUP}, 0, 0},
@@ -133,7 +136,8 @@ TEST(PickerKeys, MoveAndPageWithinTheListsEnds)
         Session s;
         start_up_image();
         s.key(KEY_SPACE);
-        for (int k : c.keys) s.key(k);
+        for (int k : c.keys)
+            s.key(k);
         s.check([&](Session& s) { expect_list(s, c.top, c.alpha); });
         run_editor(s);
     }

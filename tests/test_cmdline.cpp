@@ -59,30 +59,29 @@ void expect_settings(const Settings& want)
     EXPECT_EQ(got.dial, want.dial);
 }
 
-const char help_text[] =
-    "\n"
-    "VORDAL SYSTEM CONTROL SOFTWARE V1.00 - Command line options\n"
-    "\n"
-    "\t/?        This message\n"
-    "\t/R=X      Y or N to recall or not recall last exit config\n"
-    "\t/Q=X      Y or N to save or not save current config on exit\n"
-    "\t/F=X      Y or N to fetch current system config on startup\n"
-    "\t/N=X      Y or N to Load or not the Network Server module\n"
-    "\t/B=XXXX   Set baud rate to XXXX\n"
-    "\t/P=X      Set port to port number X\n"
-    "\t              port's 1 -> 4 supported\n"
-    "\t/C=X      Phone number to call (No Spaces Allowed)\n"
-    "\t              i.e, 9,15550104477 (comma = 2 sec pause)\n"
-    "\t/T=X      Y or N to log Xpoint activity to a Tally.dat file\n"
-    "\n"
-    "Defaults for the above are:\n"
-    "19200 baud, Port 2 - Do NOT start the Network Server Module\n"
-    "Do NOT write xpoint changes to the Tally.dat file \n"
-    "DO Save the current config at exit \n"
-    "DO load last config at startup\n"
-    "Do NOT fetch current system configuration at startup.\n"
-    "\n"
-    "Vordal System Control Software Exiting...\n";
+const char help_text[] = "\n"
+                         "VORDAL SYSTEM CONTROL SOFTWARE V1.00 - Command line options\n"
+                         "\n"
+                         "\t/?        This message\n"
+                         "\t/R=X      Y or N to recall or not recall last exit config\n"
+                         "\t/Q=X      Y or N to save or not save current config on exit\n"
+                         "\t/F=X      Y or N to fetch current system config on startup\n"
+                         "\t/N=X      Y or N to Load or not the Network Server module\n"
+                         "\t/B=XXXX   Set baud rate to XXXX\n"
+                         "\t/P=X      Set port to port number X\n"
+                         "\t              port's 1 -> 4 supported\n"
+                         "\t/C=X      Phone number to call (No Spaces Allowed)\n"
+                         "\t              i.e, 9,15550104477 (comma = 2 sec pause)\n"
+                         "\t/T=X      Y or N to log Xpoint activity to a Tally.dat file\n"
+                         "\n"
+                         "Defaults for the above are:\n"
+                         "19200 baud, Port 2 - Do NOT start the Network Server Module\n"
+                         "Do NOT write xpoint changes to the Tally.dat file \n"
+                         "DO Save the current config at exit \n"
+                         "DO load last config at startup\n"
+                         "Do NOT fetch current system configuration at startup.\n"
+                         "\n"
+                         "Vordal System Control Software Exiting...\n";
 
 }  // namespace
 
@@ -121,8 +120,7 @@ TEST(CommandLine, EachOptionSetsItsSetting)
         {{"/C=9,555-12"}, with([](Settings& s) { s.dial = "9,555-12"; })},
         {{"/C=555(12"}, with([](Settings& s) { s.dial = "555"; })},
         {{"/C=1.2/3"}, with([](Settings& s) { s.dial = "1.2/3"; })},
-        {{"/C=1234567890123456789012345"},
-         with([](Settings& s) { s.dial = "12345678901234567890"; })},
+        {{"/C=1234567890123456789012345"}, with([](Settings& s) { s.dial = "12345678901234567890"; })},
         {{"/C=5551234", "/c=12"}, with([](Settings& s) { s.dial = "12"; })},
         {{"/C= 555"}, Settings{}},
     };
@@ -173,8 +171,7 @@ TEST(StartUp, WithoutTheDefaultLabelsEvenHelpEndsWithOne)
          EXPECT_EQ(s.text(1, 2, 34), "Hit Any Key To Return To System..,");
      }).key('x');
     EXPECT_EQ(s.run({"/?"}), 1);
-    EXPECT_EQ(s.stdout_text(),
-              "Error Opening Default Alpha File.\r\nHit Any Key To Return To System..,");
+    EXPECT_EQ(s.stdout_text(), "Error Opening Default Alpha File.\r\nHit Any Key To Return To System..,");
     EXPECT_TRUE(s.line_out().empty());
 }
 

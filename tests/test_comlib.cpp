@@ -29,7 +29,8 @@ protected:
     }
     void TearDown() override
     {
-        for (int16_t port = 1; port <= 4; ++port) reset_port(port);
+        for (int16_t port = 1; port <= 4; ++port)
+            reset_port(port);
         for (int16_t port = 1; port <= 4; ++port) {
             reset_port_bufin(port);
             reset_port_bufout(port);
@@ -110,16 +111,11 @@ TEST_F(Comlib, InitPortFailuresKeepTheirOrderAndTouchNoRegister)
         const char* message;
     };
     const Case cases[] = {
-        {2, 57600, 'N', 8, 1, 1, "Invalid Baud Rate"},
-        {2, 115, 'N', 8, 1, 1, "Invalid Baud Rate"},
-        {2, 0, 'x', 9, 3, 1, "Invalid Baud Rate"},
-        {2, 19200, 'x', 9, 1, 2, "Invalid Parity"},
-        {2, 19200, 'x', 8, 3, 2, "Invalid Parity"},
-        {2, 19200, 'N', 9, 3, 3, "Invalid Stop Bits"},
-        {2, 19200, 'N', 8, 0, 3, "Invalid Stop Bits"},
-        {2, 19200, 'E', 4, 1, 4, "Invalid Data Bits"},
-        {2, 19200, 'E', 9, 2, 4, "Invalid Data Bits"},
-        {5, 19200, 'N', 8, 1, 7, "Invalid Port Number"},
+        {2, 57600, 'N', 8, 1, 1, "Invalid Baud Rate"}, {2, 115, 'N', 8, 1, 1, "Invalid Baud Rate"},
+        {2, 0, 'x', 9, 3, 1, "Invalid Baud Rate"},     {2, 19200, 'x', 9, 1, 2, "Invalid Parity"},
+        {2, 19200, 'x', 8, 3, 2, "Invalid Parity"},    {2, 19200, 'N', 9, 3, 3, "Invalid Stop Bits"},
+        {2, 19200, 'N', 8, 0, 3, "Invalid Stop Bits"}, {2, 19200, 'E', 4, 1, 4, "Invalid Data Bits"},
+        {2, 19200, 'E', 9, 2, 4, "Invalid Data Bits"}, {5, 19200, 'N', 8, 1, 7, "Invalid Port Number"},
         {0, 0, 'x', 9, 3, 7, "Invalid Port Number"},
     };
     outportb(COM2 + UART_LCR, 0x1B);
@@ -161,7 +157,8 @@ TEST_F(Comlib, EveryOperationRefusesABadPortNumber)
             {"com_status", com_status(bad), 0},
             {"clear_char_from_port", clear_char_from_port(bad), 0},
         };
-        for (const Op& op : ops) EXPECT_EQ(op.result, op.expected) << op.name << " " << bad;
+        for (const Op& op : ops)
+            EXPECT_EQ(op.result, op.expected) << op.name << " " << bad;
         EXPECT_EQ(ComErrorNum(), COM_BAD_PORT);
         EXPECT_STREQ(CommErrorMsg(), "Invalid Port Number");
         // The presence test has its own code for it.
@@ -175,9 +172,16 @@ TEST_F(Comlib, EveryOperationRefusesABadPortNumber)
 TEST_F(Comlib, ErrorMessages)
 {
     const char* const messages[] = {
-        "No Error", "Invalid Baud Rate", "Invalid Parity", "Invalid Stop Bits",
-        "Invalid Data Bits", "Invalid Number of Bytes Wanted", "Unable to Malloc() Memory",
-        "Invalid Port Number", "No Port Hardware", "Unable to Buffer Output",
+        "No Error",
+        "Invalid Baud Rate",
+        "Invalid Parity",
+        "Invalid Stop Bits",
+        "Invalid Data Bits",
+        "Invalid Number of Bytes Wanted",
+        "Unable to Malloc() Memory",
+        "Invalid Port Number",
+        "No Port Hardware",
+        "Unable to Buffer Output",
     };
     for (int16_t code = 0; code <= 9; ++code) {
         ErrorLog(code);
@@ -271,7 +275,8 @@ TEST_F(Comlib, ReceivedBytesReachTheRingThroughTheInterrupt)
     EXPECT_EQ(hooked, (std::vector<uint8_t>{0x10, 0xFF, 0x00, 0x7F}));
     EXPECT_EQ(check_port_hw(2), 4);
     std::vector<uint8_t> got;
-    while (check_port_hw(2) > 0) got.push_back(getc_com(2));
+    while (check_port_hw(2) > 0)
+        got.push_back(getc_com(2));
     EXPECT_EQ(got, (std::vector<uint8_t>{0x10, 0xFF, 0x00, 0x7F}));
     EXPECT_EQ(inportb(0x20), 0) << "no request left";
 }
@@ -283,10 +288,12 @@ TEST_F(Comlib, TheRingWrapsAndComesBackToItsStart)
     std::vector<uint8_t> sent, got;
     for (int round = 0; round < 3; ++round) {
         std::vector<uint8_t> block;
-        for (int i = 0; i < (round == 1 ? 2500 : 750); ++i) block.push_back(uint8_t(sent.size() * 7 + i));
+        for (int i = 0; i < (round == 1 ? 2500 : 750); ++i)
+            block.push_back(uint8_t(sent.size() * 7 + i));
         sent.insert(sent.end(), block.begin(), block.end());
         receive(block);
-        while (check_port_hw(2) > 0) got.push_back(getc_com(2));
+        while (check_port_hw(2) > 0)
+            got.push_back(getc_com(2));
     }
     EXPECT_EQ(sent.size(), 4000u);
     EXPECT_EQ(got, sent);
@@ -299,7 +306,8 @@ TEST_F(Comlib, AFullRingDropsTheNextByteUntilATake)
 {
     open_com2();
     std::vector<uint8_t> bytes(4001);
-    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(i);
     receive(bytes);
     EXPECT_EQ(check_port_hw(2), 4000);
     EXPECT_EQ(check_port_buf(2), 1);
@@ -307,7 +315,8 @@ TEST_F(Comlib, AFullRingDropsTheNextByteUntilATake)
     EXPECT_EQ(check_port_buf(2), 0);
     // The 4001st (0xA0) was dropped: after the 3999 left comes nothing.
     std::vector<uint8_t> rest;
-    while (check_port_hw(2) > 0) rest.push_back(getc_com(2));
+    while (check_port_hw(2) > 0)
+        rest.push_back(getc_com(2));
     ASSERT_EQ(rest.size(), 3999u);
     EXPECT_EQ(rest.back(), uint8_t(3999));
 }

@@ -29,14 +29,17 @@ protected:
 
     static const pc::ScreenCell& at(int x, int y) { return pc::screen_cells()[(y - 1) * 80 + (x - 1)]; }
     // The characters of row y from column x, n of them.
-    static std::string row_text(int x, int y, int n) {
+    static std::string row_text(int x, int y, int n)
+    {
         std::string s;
-        for (int i = 0; i < n; ++i) s += char(at(x + i, y).ch);
+        for (int i = 0; i < n; ++i)
+            s += char(at(x + i, y).ch);
         return s;
     }
 };
 
-TEST_F(Console, TextGoesOutAtTheCursorInTheCurrentColours) {
+TEST_F(Console, TextGoesOutAtTheCursorInTheCurrentColours)
+{
     textcolor(YELLOW);
     textbackground(BLUE);
     gotoxy(10, 3);
@@ -53,7 +56,8 @@ TEST_F(Console, TextGoesOutAtTheCursorInTheCurrentColours) {
     EXPECT_EQ(at(13, 3).attr, 0x7F);
 }
 
-TEST_F(Console, NewlineKeepsTheColumnAndReturnGoesToTheWindowEdge) {
+TEST_F(Console, NewlineKeepsTheColumnAndReturnGoesToTheWindowEdge)
+{
     window(5, 2, 20, 10);
     gotoxy(3, 1);
     cputs("ab\ncd\rZ");
@@ -64,7 +68,8 @@ TEST_F(Console, NewlineKeepsTheColumnAndReturnGoesToTheWindowEdge) {
     EXPECT_EQ(wherey(), 2);
 }
 
-TEST_F(Console, TextWrapsAtTheWindowEdgeAndScrollsOnlyTheWindow) {
+TEST_F(Console, TextWrapsAtTheWindowEdgeAndScrollsOnlyTheWindow)
+{
     gotoxy(1, 1);
     cputs("outside");
     window(11, 5, 15, 6);
@@ -81,7 +86,8 @@ TEST_F(Console, TextWrapsAtTheWindowEdgeAndScrollsOnlyTheWindow) {
     EXPECT_EQ(at(16, 5).attr, 0x07);
 }
 
-TEST_F(Console, CursorMovesInsideTheWindowOnlyAndBadWindowsAreIgnored) {
+TEST_F(Console, CursorMovesInsideTheWindowOnlyAndBadWindowsAreIgnored)
+{
     window(10, 10, 20, 12);
     gotoxy(2, 2);
     EXPECT_EQ(pc::cursor_column(), 11);
@@ -98,7 +104,8 @@ TEST_F(Console, CursorMovesInsideTheWindowOnlyAndBadWindowsAreIgnored) {
     EXPECT_EQ(pc::cursor_row(), 12);
 }
 
-TEST_F(Console, ClearEndOfLineStopsAtTheWindowEdge) {
+TEST_F(Console, ClearEndOfLineStopsAtTheWindowEdge)
+{
     gotoxy(1, 4);
     cputs("0123456789");
     window(1, 1, 6, 25);
@@ -108,7 +115,8 @@ TEST_F(Console, ClearEndOfLineStopsAtTheWindowEdge) {
     EXPECT_EQ(row_text(1, 4, 10), "01    6789");
 }
 
-TEST_F(Console, GettextAndPuttextRoundTripAndRejectOffScreenRectangles) {
+TEST_F(Console, GettextAndPuttextRoundTripAndRejectOffScreenRectangles)
+{
     textattr(0x4E);
     gotoxy(79, 24);
     cputs("AB");
@@ -134,7 +142,8 @@ TEST_F(Console, GettextAndPuttextRoundTripAndRejectOffScreenRectangles) {
     EXPECT_EQ(gettext(5, 5, 4, 5, room), 0);
 }
 
-TEST_F(Console, EveryChangeMovesTheGenerationOn) {
+TEST_F(Console, EveryChangeMovesTheGenerationOn)
+{
     uint64_t g = pc::screen_generation();
     gotoxy(2, 2);
     EXPECT_GT(pc::screen_generation(), g);
@@ -148,8 +157,10 @@ TEST_F(Console, EveryChangeMovesTheGenerationOn) {
     EXPECT_EQ(pc::screen_generation(), g);  // reading and colour changes alone draw nothing
 }
 
-TEST_F(Console, LineInputEchoesTakesBackAndStopsAtItsRoom) {
-    for (uint16_t w : {0x1E61, 0x3062, 0x0E08, 0x2E63, 0x2064, 0x1265, 0x1C0D}) pc::push_key(w);
+TEST_F(Console, LineInputEchoesTakesBackAndStopsAtItsRoom)
+{
+    for (uint16_t w : {0x1E61, 0x3062, 0x0E08, 0x2E63, 0x2064, 0x1265, 0x1C0D})
+        pc::push_key(w);
     gotoxy(1, 3);
     char buffer[2 + 3 + 1] = {3};
     char* text = cgets(buffer);
@@ -159,7 +170,8 @@ TEST_F(Console, LineInputEchoesTakesBackAndStopsAtItsRoom) {
 }
 
 // The mouse driver through interrupt 0x33 as the program calls it.
-int mouse_call(int function, int& bx, int& cx, int& dx) {
+int mouse_call(int function, int& bx, int& cx, int& dx)
+{
     REGS r{};
     r.x.ax = uint16_t(function);
     r.x.bx = uint16_t(bx);
@@ -172,13 +184,15 @@ int mouse_call(int function, int& bx, int& cx, int& dx) {
     return ax;
 }
 
-TEST_F(Console, MouseWithoutReportsNeverHasAButtonDown) {
+TEST_F(Console, MouseWithoutReportsNeverHasAButtonDown)
+{
     int bx = 0, cx = 0, dx = 0;
     mouse_call(3, bx, cx, dx);
     EXPECT_EQ(bx & 1, 0);
 }
 
-TEST_F(Console, MouseRangesClampThePointerAndMoves) {
+TEST_F(Console, MouseRangesClampThePointerAndMoves)
+{
     int bx = 0, cx = 1, dx = 192;
     mouse_call(8, bx, cx, dx);
     cx = 632, dx = 1;  // either order
@@ -199,7 +213,8 @@ TEST_F(Console, MouseRangesClampThePointerAndMoves) {
     EXPECT_EQ(dx, 1);
 }
 
-TEST_F(Console, QuickPressAndReleaseAreSeenByTwoStateReads) {
+TEST_F(Console, QuickPressAndReleaseAreSeenByTwoStateReads)
+{
     pc::mouse_report(80, 40, true);
     pc::mouse_report(88, 40, true);  // a drag before the program looked
     pc::mouse_report(88, 40, false);
@@ -216,7 +231,8 @@ TEST_F(Console, QuickPressAndReleaseAreSeenByTwoStateReads) {
     EXPECT_EQ(bx & 1, 0);
 }
 
-TEST_F(Console, ClicksWhileNobodyLooksDoNotPileUp) {
+TEST_F(Console, ClicksWhileNobodyLooksDoNotPileUp)
+{
     for (int i = 0; i < 50; ++i) {
         pc::mouse_report(8 * i, 0, true);
         pc::mouse_report(8 * i, 0, false);
@@ -231,12 +247,14 @@ TEST_F(Console, ClicksWhileNobodyLooksDoNotPileUp) {
     EXPECT_EQ(cx, 8 * 49);
 }
 
-TEST_F(Console, ClicksMadeWhileTheProgramWaitsForKeysAreNotReplayed) {
+TEST_F(Console, ClicksMadeWhileTheProgramWaitsForKeysAreNotReplayed)
+{
     pc::mouse_report(80, 40, true);
     pc::mouse_report(80, 40, false);
     pc::mouse_report(96, 48, true);
     pc::mouse_report(96, 48, false);
-    for (int i = 0; i < 20; ++i) kbhit();  // a box that only watches the keyboard
+    for (int i = 0; i < 20; ++i)
+        kbhit();  // a box that only watches the keyboard
     int bx = 0, cx = 0, dx = 0;
     for (int i = 0; i < 4; ++i) {
         mouse_call(3, bx, cx, dx);
@@ -249,10 +267,12 @@ TEST_F(Console, ClicksMadeWhileTheProgramWaitsForKeysAreNotReplayed) {
 // A read answers with the state as it stands when it is made. A press that ends the read's own
 // idle wait came after it: the next read shows it, so a loop that reads until the button is up
 // ends at once instead of sleeping until the next click and taking it for a held button.
-TEST_F(Console, AChangeThatEndsAReadsWaitShowsAtTheNextRead) {
+TEST_F(Console, AChangeThatEndsAReadsWaitShowsAtTheNextRead)
+{
     struct PressWhileWaiting : pc::ConsoleBackend {
         bool pressed = false;
-        void poll(int wait_ms) override {
+        void poll(int wait_ms) override
+        {
             if (wait_ms < 0 && !pressed) {
                 pressed = true;
                 pc::mouse_report(104, 32, true);
@@ -279,7 +299,8 @@ TEST_F(Console, AChangeThatEndsAReadsWaitShowsAtTheNextRead) {
     EXPECT_EQ(dx, 32);
 }
 
-TEST_F(Console, PointerShowAndHideNest) {
+TEST_F(Console, PointerShowAndHideNest)
+{
     int bx = 0, cx = 0, dx = 0;
     EXPECT_FALSE(pc::pointer_shown());
     mouse_call(1, bx, cx, dx);
@@ -295,7 +316,8 @@ TEST_F(Console, PointerShowAndHideNest) {
     EXPECT_FALSE(pc::pointer_shown());
 }
 
-TEST(Colours, PcColoursOnEachKindOfTerminal) {
+TEST(Colours, PcColoursOnEachKindOfTerminal)
+{
     struct {
         uint8_t attr;
         int colours;
@@ -303,11 +325,11 @@ TEST(Colours, PcColoursOnEachKindOfTerminal) {
     } cases[] = {
         {0x67, 256, {145, 130, false, false}},  // light grey on brown
         {0x0F, 256, {231, 16, false, false}},
-        {0x78, 256, {59, 145, false, false}},   // dark grey on light grey
+        {0x78, 256, {59, 145, false, false}},  // dark grey on light grey
         {0x1E, 256, {227, 19, false, false}},
-        {0x1E, 16, {11, 4, false, false}},      // yellow on blue, ANSI order
+        {0x1E, 16, {11, 4, false, false}},  // yellow on blue, ANSI order
         {0x64, 16, {1, 3, false, false}},
-        {0x1E, 8, {3, 4, true, false}},         // bright half in bold
+        {0x1E, 8, {3, 4, true, false}},  // bright half in bold
         {0x07, 8, {7, 0, false, false}},
         {0x70, 0, {-1, -1, false, true}},
     };
@@ -322,30 +344,35 @@ TEST(Colours, PcColoursOnEachKindOfTerminal) {
     for (int colours : {16, 256})
         for (int a = 0; a < 16; ++a)
             for (int b = a + 1; b < 16; ++b)
-                EXPECT_NE(pc::terminal_colour(uint8_t(a), colours).fg, pc::terminal_colour(uint8_t(b), colours).fg);
+                EXPECT_NE(pc::terminal_colour(uint8_t(a), colours).fg,
+                          pc::terminal_colour(uint8_t(b), colours).fg);
 }
 
 class Files : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         char pattern[] = "/tmp/dravik7-files-XXXXXX";
         dir_ = mkdtemp(pattern);
         old_ = fs::current_path();
         fs::current_path(dir_);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         fs::current_path(old_);
         fs::remove_all(dir_);
     }
     static void write_file(const std::string& name, const std::string& text) { std::ofstream(name) << text; }
-    static std::string read_file(const std::string& name) {
+    static std::string read_file(const std::string& name)
+    {
         std::ifstream in(name);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
     fs::path dir_, old_;
 };
 
-TEST_F(Files, AnExistingFileIsFoundInAnyCase) {
+TEST_F(Files, AnExistingFileIsFoundInAnyCase)
+{
     write_file("SYSCLOSE.INF", "exit");
     FILE* f = pc_fopen("sysclose.inf", "rb");
     ASSERT_NE(f, nullptr);
@@ -363,7 +390,8 @@ TEST_F(Files, AnExistingFileIsFoundInAnyCase) {
     EXPECT_FALSE(fs::exists(dir_ / "sysclose.INF"));
 }
 
-TEST_F(Files, ANewFileIsCreatedWithTheNameAsGiven) {
+TEST_F(Files, ANewFileIsCreatedWithTheNameAsGiven)
+{
     FILE* f = pc_fopen("Tally.Dat", "ab");
     ASSERT_NE(f, nullptr);
     fclose(f);
@@ -372,7 +400,8 @@ TEST_F(Files, ANewFileIsCreatedWithTheNameAsGiven) {
     EXPECT_EQ(pc_fopen("missing.dat", "rb"), nullptr);
 }
 
-TEST_F(Files, DosPathsWithBackslashesDrivesAndFoldersInAnyCase) {
+TEST_F(Files, DosPathsWithBackslashesDrivesAndFoldersInAnyCase)
+{
     fs::create_directory(dir_ / "Labels");
     write_file("Labels/Studio.ALF", "x");
     FILE* f = pc_fopen("C:LABELS\\studio.alf", "rb");
@@ -383,7 +412,8 @@ TEST_F(Files, DosPathsWithBackslashesDrivesAndFoldersInAnyCase) {
     EXPECT_EQ(pc_remove("labels/STUDIO.alf"), -1);
 }
 
-TEST_F(Files, RenameReplacesATargetFoundInAnotherCase) {
+TEST_F(Files, RenameReplacesATargetFoundInAnotherCase)
+{
     write_file("SYSCLOSE.INF", "old");
     write_file("sysclose.tmp", "new");
     EXPECT_EQ(pc_rename("SYSCLOSE.TMP", "sysclose.inf"), 0);
@@ -394,8 +424,11 @@ TEST_F(Files, RenameReplacesATargetFoundInAnotherCase) {
 }
 
 // A folder left alone for a while is not read again for every name; a change to it still shows.
-TEST_F(Files, ChangesToASettledFolderAreSeen) {
-    const auto settle = [this] { fs::last_write_time(dir_, fs::file_time_type::clock::now() - std::chrono::hours(1)); };
+TEST_F(Files, ChangesToASettledFolderAreSeen)
+{
+    const auto settle = [this] {
+        fs::last_write_time(dir_, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    };
     write_file("OLD.DAT", "x");
     settle();
     EXPECT_EQ(pc_access("missing.dat", PC_EXISTS), -1);
@@ -419,14 +452,21 @@ namespace {
 // DRAVIK7_PRN for one test, put back afterwards.
 class PrinterSetting {
 public:
-    explicit PrinterSetting(const char* value) {
-        if (const char* old = getenv("DRAVIK7_PRN")) old_ = old, had_ = true;
-        if (value) setenv("DRAVIK7_PRN", value, 1);
-        else unsetenv("DRAVIK7_PRN");
+    explicit PrinterSetting(const char* value)
+    {
+        if (const char* old = getenv("DRAVIK7_PRN"))
+            old_ = old, had_ = true;
+        if (value)
+            setenv("DRAVIK7_PRN", value, 1);
+        else
+            unsetenv("DRAVIK7_PRN");
     }
-    ~PrinterSetting() {
-        if (had_) setenv("DRAVIK7_PRN", old_.c_str(), 1);
-        else unsetenv("DRAVIK7_PRN");
+    ~PrinterSetting()
+    {
+        if (had_)
+            setenv("DRAVIK7_PRN", old_.c_str(), 1);
+        else
+            unsetenv("DRAVIK7_PRN");
     }
 
 private:
@@ -435,48 +475,59 @@ private:
 };
 
 // Prints text through the DOS device name; true when the printer opened and closed cleanly.
-bool print(const char* device, const std::string& text) {
+bool print(const char* device, const std::string& text)
+{
     FILE* prn = pc_fopen(device, "wb");
-    if (!prn) return false;
+    if (!prn)
+        return false;
     fwrite(text.data(), 1, text.size(), prn);
     return fclose(prn) == 0;
 }
 
 }  // namespace
 
-TEST_F(Files, AFolderIsNeverOpenedAsAFile) {
+TEST_F(Files, AFolderIsNeverOpenedAsAFile)
+{
     fs::create_directory("SYSCLOSE.INF");
-    for (const char* mode : {"rb", "r+b", "wb", "ab"}) EXPECT_EQ(pc_fopen("sysclose.inf", mode), nullptr) << mode;
+    for (const char* mode : {"rb", "r+b", "wb", "ab"})
+        EXPECT_EQ(pc_fopen("sysclose.inf", mode), nullptr) << mode;
 }
 
-TEST_F(Files, ThePrinterAppendsBytesUntranslatedToTheFileItIsSetTo) {
+TEST_F(Files, ThePrinterAppendsBytesUntranslatedToTheFileItIsSetTo)
+{
     PrinterSetting setting((dir_ / "report.prn").c_str());
     ASSERT_TRUE(print("PRN", "line one\n\r"));
     ASSERT_TRUE(print("lpt1:", "line two\n\r"));
     EXPECT_EQ(read_file("report.prn"), "line one\n\rline two\n\r");
 }
 
-TEST_F(Files, ThePrinterPipesToACommandAndCloseWaitsForIt) {
+TEST_F(Files, ThePrinterPipesToACommandAndCloseWaitsForIt)
+{
     PrinterSetting setting(("|cat > " + (dir_ / "piped.txt").string()).c_str());
     ASSERT_TRUE(print("prn", std::string("A\0B\n\r", 5)));
     EXPECT_EQ(read_file("piped.txt"), std::string("A\0B\n\r", 5));
 }
 
-TEST_F(Files, WithoutASettingThePrinterKeepsTheReportInTheWorkingDirectory) {
+TEST_F(Files, WithoutASettingThePrinterKeepsTheReportInTheWorkingDirectory)
+{
     PrinterSetting setting(nullptr);
     ASSERT_TRUE(print("PRN", "kept\n\r"));
     EXPECT_EQ(read_file("printer.txt"), "kept\n\r");
 }
 
-TEST_F(Files, APrinterThatCannotBeReachedGivesNoStream) {
+TEST_F(Files, APrinterThatCannotBeReachedGivesNoStream)
+{
     PrinterSetting setting((dir_ / "no-such-folder" / "report.prn").c_str());
     EXPECT_EQ(pc_fopen("PRN", "wb"), nullptr);
     PrinterSetting failing("|cat >/dev/null; exit 3");
     EXPECT_FALSE(print("PRN", "lost?\n\r"));
 }
 
-TEST_F(Files, OnlyTheDeviceNamesReachThePrinter) {
+TEST_F(Files, OnlyTheDeviceNamesReachThePrinter)
+{
     PrinterSetting setting((dir_ / "report.prn").c_str());
-    for (const char* name : {"PRN", "prn", "Prn:", "LPT1", "lpt1:"}) EXPECT_TRUE(pc::is_printer_name(name)) << name;
-    for (const char* name : {"PRN.TXT", "PRNX", "LPT2", "", "xprn"}) EXPECT_FALSE(pc::is_printer_name(name)) << name;
+    for (const char* name : {"PRN", "prn", "Prn:", "LPT1", "lpt1:"})
+        EXPECT_TRUE(pc::is_printer_name(name)) << name;
+    for (const char* name : {"PRN.TXT", "PRNX", "LPT2", "", "xprn"})
+        EXPECT_FALSE(pc::is_printer_name(name)) << name;
 }

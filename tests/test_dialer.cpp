@@ -27,8 +27,8 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-using harness::Session;
 using harness::count_of;
+using harness::Session;
 
 Bytes bytes_of(const std::string& text)
 {
@@ -108,12 +108,12 @@ TEST(Dialer, WithoutANumberOrWithALinkItsBoxSendsNothingAndLeavesTheKeyForTheMen
         const char* line2;
         bool by_click;
     } cases[] = {
-        {"no number, closed by a key", "", 0, "No Phone Number Specified. Use", "/C=xxx-xxxx switch to specify",
-         false},
+        {"no number, closed by a key", "", 0, "No Phone Number Specified. Use",
+         "/C=xxx-xxxx switch to specify", false},
         {"no number, closed by a click on ESC", "", 0, "No Phone Number Specified. Use",
          "/C=xxx-xxxx switch to specify", true},
-        {"already connected", "555-1234", 1, "System connection already     ", "established.                  ",
-         false},
+        {"already connected", "555-1234", 1, "System connection already     ",
+         "established.                  ", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -257,10 +257,11 @@ TEST(Dialer, CommandsGoOutWithTheirPausesUnderTheDialingBoxWithTheNumberAndDLG)
             EXPECT_SCREEN_TEXT(s, 42, 22, "Press Any Key To Abort     4567890║");
         })
         .key(27);
-    EXPECT_EQ(s.run_function(dial_over_menu(s, &run, "12345678901234567890", 0, [&] {
-        pc::attach_line(2, std::make_unique<TimedModem>(std::vector<TimedModem::Reply>{}));
-    })),
-              harness::STILL_RUNNING);
+    EXPECT_EQ(
+        s.run_function(dial_over_menu(
+            s, &run, "12345678901234567890", 0,
+            [&] { pc::attach_line(2, std::make_unique<TimedModem>(std::vector<TimedModem::Reply>{})); })),
+        harness::STILL_RUNNING);
 
     std::string text;
     for (const TimedModem::Sent& b : TimedModem::sent)
@@ -305,10 +306,10 @@ TEST(Dialer, TheReplyIsReadWhenEverItCameAndOnlyConnectCounts)
                     EXPECT_TRUE(s.screen_contains("Waiting For Modem CONNECT Msg")) << s.screen_dump();
             })
             .key(' ');
-        EXPECT_EQ(s.run_function(dial_over_menu(s, &run, "555", 0, [&] {
-            pc::attach_line(2, std::make_unique<TimedModem>(c.replies));
-        })),
-                  harness::STILL_RUNNING);
+        EXPECT_EQ(
+            s.run_function(dial_over_menu(
+                s, &run, "555", 0, [&] { pc::attach_line(2, std::make_unique<TimedModem>(c.replies)); })),
+            harness::STILL_RUNNING);
         expect_closed(s, run);
         EXPECT_EQ(run.key_left, ' ');
         EXPECT_EQ(TimedModem::sent.back().byte == 27, !c.connects) << "ESC only after an abandon";
@@ -342,7 +343,9 @@ TEST(Dialer, AKeyOrAClickOnEscGivesUpAndTheLineIsPolledAgain)
             })
             .advance(1000)
             .passes(2)
-            .check([](Session& s) { EXPECT_EQ(s.line_out(), (Bytes{27, wire::MAP_REQUEST})); });
+            .check([](Session& s) {
+                EXPECT_EQ(s.line_out(), (Bytes{27, wire::MAP_REQUEST}));
+            });
         EXPECT_EQ(s.run_function(dial_over_menu(s, &run, "555")), harness::STILL_RUNNING);
     }
 }
@@ -368,9 +371,9 @@ TEST(Dialer, ThroughTheSimulatedModemTheCardAnswersOnceTheBoxCloses)
         EXPECT_EQ(got_mcu_xmap, 1);
         EXPECT_EQ(s.text(75, 25, 3), "YES");
     });
-    EXPECT_EQ(s.run_function(dial_over_menu(s, &run, "555", 0, [] {
-        pc::attach_line(2, std::make_unique<pc::SimLine>(pc::clock_now_ms, true));
-    })),
+    EXPECT_EQ(s.run_function(dial_over_menu(
+                  s, &run, "555", 0,
+                  [] { pc::attach_line(2, std::make_unique<pc::SimLine>(pc::clock_now_ms, true)); })),
               harness::STILL_RUNNING);
 }
 

@@ -164,15 +164,16 @@ TEST(ExitFile, TheNextStartRecallsWhatTheLastRunSaved)
 TEST(ExitFile, MissingFileShowsTheBoxAndStartsWithDefaults)
 {
     Session s;
-    s.until_text("ERROR READING EXIT FILE").check([](Session& s) {
-         expect_box_at_row_4(s, {
-             "┌────────────────────────────────────────────────────────────┐",
-             "│ ERROR READING EXIT FILE: PREVIOUS CONFIGURATION NOT LOADED │",
-             "│          «« Hit Any Key To Start With Defaults »»          │",
-             "└────────────────────────────────────────────────────────────┘",
-         });
-         EXPECT_EQ(s.row_text(3), std::string(80, ' '));
-     })
+    s.until_text("ERROR READING EXIT FILE")
+        .check([](Session& s) {
+            expect_box_at_row_4(s, {
+                                       "┌────────────────────────────────────────────────────────────┐",
+                                       "│ ERROR READING EXIT FILE: PREVIOUS CONFIGURATION NOT LOADED │",
+                                       "│          «« Hit Any Key To Start With Defaults »»          │",
+                                       "└────────────────────────────────────────────────────────────┘",
+                                   });
+            EXPECT_EQ(s.row_text(3), std::string(80, ' '));
+        })
         .key('x')
         .until_text("MAIN SYSTEM CONTROL MENU")
         .check([](Session&) {
@@ -203,7 +204,7 @@ TEST(ExitFile, ShortLongAndDamagedFilesAreReadAsFarAsTheyGo)
     struct Case {
         const char* what;
         std::string bytes;
-        const char* input_0;     // labels: first and last read, first one not read
+        const char* input_0;  // labels: first and last read, first one not read
         const char* input_99;
         const char* output_255;
         int template_3;
@@ -212,16 +213,14 @@ TEST(ExitFile, ShortLongAndDamagedFilesAreReadAsFarAsTheyGo)
         std::string note_out_255;
     } cases[] = {
         {"empty", "", "IN 001  ", "IN 100  ", "OUT 256 ", 0, 63, "", ""},
-        {"99 labels and a half", whole.substr(0, 99 * 8 + 4), "FI 000  ", "FI 0", "OUT 256 ", 0,
-         63, "", ""},
+        {"99 labels and a half", whole.substr(0, 99 * 8 + 4), "FI 000  ", "FI 0", "OUT 256 ", 0, 63, "", ""},
         {"labels and buttons only", whole.substr(0, 8192), "FI 000  ", "FI 099  ", "FO 255  ", 0,
          (4095 * 7) % 256, "", ""},
-        {"up to the middle of the first note", whole.substr(0, 8448 + 3), "FI 000  ", "FI 099  ",
-         "FO 255  ", 3, (4095 * 7) % 256, "not", ""},
-        {"whole", whole, "FI 000  ", "FI 099  ", "FO 255  ", 3, (4095 * 7) % 256, "note 0",
-         "note 511"},
-        {"longer than the layout", whole + std::string(5000, 'x'), "FI 000  ", "FI 099  ",
-         "FO 255  ", 3, (4095 * 7) % 256, "note 0", "note 511"},
+        {"up to the middle of the first note", whole.substr(0, 8448 + 3), "FI 000  ", "FI 099  ", "FO 255  ",
+         3, (4095 * 7) % 256, "not", ""},
+        {"whole", whole, "FI 000  ", "FI 099  ", "FO 255  ", 3, (4095 * 7) % 256, "note 0", "note 511"},
+        {"longer than the layout", whole + std::string(5000, 'x'), "FI 000  ", "FI 099  ", "FO 255  ", 3,
+         (4095 * 7) % 256, "note 0", "note 511"},
         {"notes without terminators", unterminated_notes, "FI 000  ", "FI 099  ", "FO 255  ", 3,
          (4095 * 7) % 256, std::string(128, 'z'), std::string(128, 'z')},
     };
@@ -283,9 +282,9 @@ TEST(ExitFile, AFailedWriteKeepsTheOldFileAndSaysSo)
 {
     struct Case {
         const char* what;
-        bool read_only_file;      // the old file may not be overwritten
-        bool read_only_folder;    // nothing new can be made beside it
-        bool disk_full;           // writing stops part way
+        bool read_only_file;    // the old file may not be overwritten
+        bool read_only_folder;  // nothing new can be made beside it
+        bool disk_full;         // writing stops part way
     } cases[] = {{"nothing can be opened", true, true, false},
                  {"runs out of room", false, false, true},
                  {"old file read-only", true, false, false}};

@@ -77,8 +77,10 @@ TEST(FileNameBox, ClicksOnEnterAndEscActOnThePressOrAfterTheRelease)
         int col, row;  // the label clicked
         int result;
     } cases[] = {
-        {&system_box, 45, 22, KEY_ENTER}, {&system_box, 69, 22, KEY_ESC},
-        {&button_box, 31, 8, KEY_ENTER},  {&button_box, 45, 8, KEY_ESC},
+        {&system_box, 45, 22, KEY_ENTER},
+        {&system_box, 69, 22, KEY_ESC},
+        {&button_box, 31, 8, KEY_ENTER},
+        {&button_box, 45, 8, KEY_ESC},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.box->title) + " at " + std::to_string(c.col));

@@ -23,16 +23,28 @@ TEST(FrameSend, PairsAndCharactersWithTheirCheckByte)
         size_t length;
     } cases[] = {
         {"map of input 1 everywhere", wire::MAP_MESSAGE,
-         [](outgoing_frame* f) { for (int o = 0; o < 256; o++) send_pair(f, 1); }, 0x00, 515},
+         [](outgoing_frame* f) {
+             for (int o = 0; o < 256; o++)
+                 send_pair(f, 1);
+         },
+         0x00, 515},
         {"labels A to H", wire::INPUT_ALPHAS,
-         [](outgoing_frame* f) { for (int k = 0; k < 2048; k++) send_character(f, uint8_t('A' + k % 8)); },
+         [](outgoing_frame* f) {
+             for (int k = 0; k < 2048; k++)
+                 send_character(f, uint8_t('A' + k % 8));
+         },
          0x00, 2051},
         {"labels A to H, one H made I", wire::OUTPUT_ALPHAS,
          [](outgoing_frame* f) {
-             for (int k = 0; k < 2048; k++) send_character(f, uint8_t(k == 7 ? 'I' : 'A' + k % 8));
+             for (int k = 0; k < 2048; k++)
+                 send_character(f, uint8_t(k == 7 ? 'I' : 'A' + k % 8));
          },
          0x01, 2051},
-        {"pairs above 127", wire::BUTTONS, [](outgoing_frame* f) { send_pair(f, 200); send_pair(f, 129); },
+        {"pairs above 127", wire::BUTTONS,
+         [](outgoing_frame* f) {
+             send_pair(f, 200);
+             send_pair(f, 129);
+         },
          uint8_t((200 + 129) % 256 % 128), 7},
     };
     for (const Case& c : cases) {
@@ -51,7 +63,8 @@ TEST(FrameSend, PairsAndCharactersWithTheirCheckByte)
         EXPECT_EQ(out.back(), wire::END_BYTE);
         sim::FrameReader reader({sim::POLL, sim::POLL_REPLY, sim::MAP_REQUEST, sim::CONFIG_REQUEST});
         sim::ReadResult last = sim::ReadResult::more;
-        for (uint8_t byte : out) last = reader.take(byte);
+        for (uint8_t byte : out)
+            last = reader.take(byte);
         EXPECT_EQ(last, sim::ReadResult::frame) << "the controller's reader accepts it";
     }
 }

@@ -36,22 +36,26 @@ struct StandardOutput {
 // A running framesim with its standard output and error on pipes.
 class Framesim {
 public:
-    explicit Framesim(std::vector<std::string> args, StandardOutput output = {}) {
+    explicit Framesim(std::vector<std::string> args, StandardOutput output = {})
+    {
         args.insert(args.begin(), framesim_path);
         int out[2], err[2];
         EXPECT_EQ(pipe(out), 0);
         EXPECT_EQ(pipe(err), 0);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        if (output.kind == StandardOutput::pipe) posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        if (output.kind == StandardOutput::closed) posix_spawn_file_actions_addclose(&actions, 1);
+        if (output.kind == StandardOutput::pipe)
+            posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        if (output.kind == StandardOutput::closed)
+            posix_spawn_file_actions_addclose(&actions, 1);
         if (output.kind == StandardOutput::file)
             posix_spawn_file_actions_addopen(&actions, 1, output.path, O_WRONLY, 0);
         posix_spawn_file_actions_adddup2(&actions, err[1], 2);
         posix_spawn_file_actions_addclose(&actions, out[0]);
         posix_spawn_file_actions_addclose(&actions, err[0]);
         std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
+        for (std::string& a : args)
+            argv.push_back(a.data());
         argv.push_back(nullptr);
         EXPECT_EQ(posix_spawn(&pid_, framesim_path.c_str(), &actions, nullptr, argv.data(), environ), 0);
         posix_spawn_file_actions_destroy(&actions);
@@ -60,7 +64,8 @@ public:
         out_ = out[0];
         err_ = err[0];
     }
-    ~Framesim() {
+    ~Framesim()
+    {
         if (pid_ > 0) {
             kill(pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
@@ -70,34 +75,42 @@ public:
     }
 
     // The first line of standard output, without its newline.
-    std::string first_line() {
+    std::string first_line()
+    {
         std::string line;
         char c;
-        while (wait_readable(out_) && read(out_, &c, 1) == 1 && c != '\n') line.push_back(c);
+        while (wait_readable(out_) && read(out_, &c, 1) == 1 && c != '\n')
+            line.push_back(c);
         return line;
     }
     // Everything on standard output until it closes.
-    std::string all_output() {
+    std::string all_output()
+    {
         std::string text;
         char buf[4096];
         ssize_t n;
-        while (wait_readable(out_) && (n = read(out_, buf, sizeof buf)) > 0) text.append(buf, n);
+        while (wait_readable(out_) && (n = read(out_, buf, sizeof buf)) > 0)
+            text.append(buf, n);
         return text;
     }
     // Standard error up to and including the first line holding `text`, or all of it when
     // guard_ms pass with nothing more said first.
-    std::string error_until(const std::string& text, int guard_ms = GUARD_MS) {
+    std::string error_until(const std::string& text, int guard_ms = GUARD_MS)
+    {
         std::string said;
         char c;
         while (wait_readable(err_, guard_ms) && read(err_, &c, 1) == 1) {
             said.push_back(c);
-            if (c == '\n' && said.find(text) != std::string::npos) break;
+            if (c == '\n' && said.find(text) != std::string::npos)
+                break;
         }
         return said;
     }
     // Exit status after a signal (or none); -1 when it did not end normally.
-    int stop(int signal_number) {
-        if (signal_number) kill(pid_, signal_number);
+    int stop(int signal_number)
+    {
+        if (signal_number)
+            kill(pid_, signal_number);
         int status = 0;
         for (int waited = 0; waited < GUARD_MS; waited += 10) {
             if (waitpid(pid_, &status, WNOHANG) == pid_) {
@@ -109,7 +122,8 @@ public:
         return -1;
     }
 
-    static bool wait_readable(int fd, int guard_ms = GUARD_MS) {
+    static bool wait_readable(int fd, int guard_ms = GUARD_MS)
+    {
         pollfd p{fd, POLLIN, 0};
         return poll(&p, 1, guard_ms) == 1;
     }
@@ -119,29 +133,42 @@ private:
     int out_ = -1, err_ = -1;
 };
 
-void put(int fd, const Bytes& bytes) { ASSERT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
-void put(int fd, const std::string& text) { put(fd, Bytes(text.begin(), text.end())); }
+void put(int fd, const Bytes& bytes)
+{
+    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+}
+void put(int fd, const std::string& text)
+{
+    put(fd, Bytes(text.begin(), text.end()));
+}
 
 // Reads until `count` bytes have come (or the guard runs out).
-Bytes get(int fd, size_t count) {
+Bytes get(int fd, size_t count)
+{
     Bytes got;
     uint8_t buf[4096];
     while (got.size() < count && Framesim::wait_readable(fd)) {
         ssize_t n = read(fd, buf, std::min(sizeof buf, count - got.size()));
-        if (n <= 0) break;
+        if (n <= 0)
+            break;
         got.insert(got.end(), buf, buf + n);
     }
     return got;
 }
 
-std::string get_text(int fd, const std::string& expected) {
+std::string get_text(int fd, const std::string& expected)
+{
     Bytes b = get(fd, expected.size());
     return std::string(b.begin(), b.end());
 }
 
-int open_pty(const std::string& path) { return open(path.c_str(), O_RDWR | O_NOCTTY); }
+int open_pty(const std::string& path)
+{
+    return open(path.c_str(), O_RDWR | O_NOCTTY);
+}
 
-int connect_to(const std::string& address) {
+int connect_to(const std::string& address)
+{
     size_t colon = address.find(':');
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -157,12 +184,15 @@ int connect_to(const std::string& address) {
 
 class FramesimProgram : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (access(framesim_path.c_str(), X_OK) != 0) GTEST_SKIP() << "framesim is not built";
+    void SetUp() override
+    {
+        if (access(framesim_path.c_str(), X_OK) != 0)
+            GTEST_SKIP() << "framesim is not built";
     }
 };
 
-TEST_F(FramesimProgram, ServesAPtyAndEveryLaterOpener) {
+TEST_F(FramesimProgram, ServesAPtyAndEveryLaterOpener)
+{
     Framesim sim({});
     std::string path = sim.first_line();
     ASSERT_EQ(path.rfind("/dev/pts/", 0), 0u) << path;
@@ -195,12 +225,14 @@ TEST_F(FramesimProgram, ServesAPtyAndEveryLaterOpener) {
 }
 
 // Whether the peer has closed the connection (end of file within the guard).
-bool closed_by_peer(int fd) {
+bool closed_by_peer(int fd)
+{
     uint8_t byte;
     return Framesim::wait_readable(fd) && read(fd, &byte, 1) == 0;
 }
 
-TEST_F(FramesimProgram, ServesSixteenTcpClientsAtOnce) {
+TEST_F(FramesimProgram, ServesSixteenTcpClientsAtOnce)
+{
     Framesim sim({"--tcp", "0"});
     std::string address = sim.first_line();
     ASSERT_EQ(address.rfind("127.0.0.1:", 0), 0u) << address;
@@ -210,8 +242,10 @@ TEST_F(FramesimProgram, ServesSixteenTcpClientsAtOnce) {
         clients.push_back(connect_to(address));
         ASSERT_GE(clients.back(), 0);
     }
-    for (int c : clients) put(c, Bytes{0xF5});
-    for (int c : clients) EXPECT_EQ(get(c, 1), Bytes{0xF4}) << "each poll is answered to its own client only";
+    for (int c : clients)
+        put(c, Bytes{0xF5});
+    for (int c : clients)
+        EXPECT_EQ(get(c, 1), Bytes{0xF4}) << "each poll is answered to its own client only";
 
     int seventeenth = connect_to(address);
     ASSERT_GE(seventeenth, 0);
@@ -225,17 +259,20 @@ TEST_F(FramesimProgram, ServesSixteenTcpClientsAtOnce) {
     put(again, Bytes{0xF5});
     EXPECT_EQ(get(again, 1), Bytes{0xF4}) << "a client that left makes room";
     close(again);
-    for (int c : clients) close(c);
+    for (int c : clients)
+        close(c);
     EXPECT_EQ(sim.stop(SIGINT), 0);
 }
 
-TEST_F(FramesimProgram, ATakeByOneOfThreeClientsIsReportedToAll) {
+TEST_F(FramesimProgram, ATakeByOneOfThreeClientsIsReportedToAll)
+{
     Framesim sim({"--tcp", "0", "--verbose"});
     std::string address = sim.first_line();
     int a = connect_to(address), b = connect_to(address), c = connect_to(address);
     ASSERT_TRUE(a >= 0 && b >= 0 && c >= 0);
     put(b, sim::take_message(37, 200));
-    for (int client : {a, b, c}) EXPECT_EQ(get(client, 7), sim::take_message(37, 200));
+    for (int client : {a, b, c})
+        EXPECT_EQ(get(client, 7), sim::take_message(37, 200));
 
     // The map goes to the one who asked, and shows the take.
     put(c, Bytes{0xF1});
@@ -246,21 +283,23 @@ TEST_F(FramesimProgram, ATakeByOneOfThreeClientsIsReportedToAll) {
     EXPECT_EQ(get(a, 1), Bytes{0xF4}) << "the map did not go to the others";
     put(b, Bytes{0xF5});
     EXPECT_EQ(get(b, 1), Bytes{0xF4});
-    for (int client : {a, b, c}) close(client);
+    for (int client : {a, b, c})
+        close(client);
 
     // --verbose says what crossed each client's line, as the terminal's trace would.
     std::string said = sim.error_until("F>T poll reply (1 byte) on port 1");
-    for (const char* line : {" T>F take output 38 input 201 (7 bytes) on port 1\n",
-                             " F>T take output 38 input 201 (7 bytes) on port 0\n",
-                             " F>T take output 38 input 201 (7 bytes) on port 1\n",
-                             " F>T take output 38 input 201 (7 bytes) on port 2\n",
-                             " T>F map request (1 byte) on port 2\n",
-                             " F>T map, the first seen (515 bytes) on port 2\n"})
+    for (const char* line :
+         {" T>F take output 38 input 201 (7 bytes) on port 1\n",
+          " F>T take output 38 input 201 (7 bytes) on port 0\n",
+          " F>T take output 38 input 201 (7 bytes) on port 1\n",
+          " F>T take output 38 input 201 (7 bytes) on port 2\n", " T>F map request (1 byte) on port 2\n",
+          " F>T map, the first seen (515 bytes) on port 2\n"})
         EXPECT_NE(said.find(line), std::string::npos) << line << said;
     EXPECT_EQ(sim.stop(SIGTERM), 0);
 }
 
-TEST_F(FramesimProgram, AClientThatStopsReadingDoesNotHoldUpTheOthers) {
+TEST_F(FramesimProgram, AClientThatStopsReadingDoesNotHoldUpTheOthers)
+{
     // Fast enough that the silent client's buffers fill within a moment.
     Framesim sim({"--tcp", "0", "--baud", "4000000", "--verbose"});
     std::string address = sim.first_line();
@@ -281,13 +320,16 @@ TEST_F(FramesimProgram, AClientThatStopsReadingDoesNotHoldUpTheOthers) {
         EXPECT_EQ(get(b, 7), sim::take_message(uint8_t(i), uint8_t(100 + i)));
         put(silent, Bytes(10, 0xF2));
     }
-    if (said.find("port 2: backlog full") == std::string::npos) said += sim.error_until("port 2: backlog full");
+    if (said.find("port 2: backlog full") == std::string::npos)
+        said += sim.error_until("port 2: backlog full");
     EXPECT_NE(said.find("old answers dropped"), std::string::npos);
-    for (int client : {a, b, silent}) close(client);
+    for (int client : {a, b, silent})
+        close(client);
     EXPECT_EQ(sim.stop(SIGTERM), 0);
 }
 
-TEST_F(FramesimProgram, ModemDialsThenPassesTheLine) {
+TEST_F(FramesimProgram, ModemDialsThenPassesTheLine)
+{
     Framesim sim({"--tcp", "0", "--modem", "--connect-delay", "100"});
     std::string address = sim.first_line();
     int s = connect_to(address);
@@ -312,18 +354,22 @@ TEST_F(FramesimProgram, ModemDialsThenPassesTheLine) {
     EXPECT_EQ(sim.stop(SIGTERM), 0);
 }
 
-TEST_F(FramesimProgram, FailsWhenItCannotSayWhereToConnect) {
-    for (StandardOutput output : {StandardOutput{StandardOutput::closed}, StandardOutput{StandardOutput::file, "/dev/full"}}) {
+TEST_F(FramesimProgram, FailsWhenItCannotSayWhereToConnect)
+{
+    for (StandardOutput output :
+         {StandardOutput{StandardOutput::closed}, StandardOutput{StandardOutput::file, "/dev/full"}}) {
         for (std::vector<std::string> args : {std::vector<std::string>{}, {"--tcp", "0"}}) {
             SCOPED_TRACE(std::to_string(output.kind) + " " + std::to_string(args.size()));
             Framesim sim(args, output);
-            EXPECT_NE(sim.error_until("cannot print").find("framesim: cannot print where to connect"), std::string::npos);
+            EXPECT_NE(sim.error_until("cannot print").find("framesim: cannot print where to connect"),
+                      std::string::npos);
             EXPECT_EQ(sim.stop(0), 1);
         }
     }
 }
 
-TEST_F(FramesimProgram, AClientFloodingRequestsGetsABoundedBacklogAndIsTold) {
+TEST_F(FramesimProgram, AClientFloodingRequestsGetsABoundedBacklogAndIsTold)
+{
     Framesim sim({"--tcp", "0", "--verbose"});
     int s = connect_to(sim.first_line());
     ASSERT_GE(s, 0);
@@ -334,15 +380,18 @@ TEST_F(FramesimProgram, AClientFloodingRequestsGetsABoundedBacklogAndIsTold) {
     EXPECT_EQ(sim.stop(SIGTERM), 0);
 }
 
-TEST_F(FramesimProgram, HelpListsEveryOptionAndBadOptionsFail) {
+TEST_F(FramesimProgram, HelpListsEveryOptionAndBadOptionsFail)
+{
     Framesim help({"--help"});
     std::string text = help.all_output();
-    for (const char* option : {"--tcp", "--modem", "--connect-delay", "--baud", "--takes-per-second", "--quiet-after",
-                               "--corrupt-rate", "--drop-rate", "--seed", "--verbose", "--help"})
+    for (const char* option :
+         {"--tcp", "--modem", "--connect-delay", "--baud", "--takes-per-second", "--quiet-after",
+          "--corrupt-rate", "--drop-rate", "--seed", "--verbose", "--help"})
         EXPECT_NE(text.find(option), std::string::npos) << option;
     EXPECT_EQ(help.stop(0), 0);
 
-    for (std::vector<std::string> bad : {std::vector<std::string>{"--drop-rate", "2"}, {"--seed", "x"}, {"--tcp"}, {"--fast"}}) {
+    for (std::vector<std::string> bad :
+         {std::vector<std::string>{"--drop-rate", "2"}, {"--seed", "x"}, {"--tcp"}, {"--fast"}}) {
         Framesim sim(bad);
         EXPECT_EQ(sim.all_output(), "") << bad[0];
         EXPECT_EQ(sim.stop(0), 2) << bad[0];

@@ -18,8 +18,8 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-using harness::Session;
 using harness::count_of;
+using harness::Session;
 
 const Bytes map_message = link_test::pair_frame(wire::MAP_MESSAGE, Bytes(CHANNELS, 1));
 
@@ -104,7 +104,8 @@ TEST(Heartbeat, MapRequestsUntilTheFirstMapThenPolls)
     map_arrived(s);
     next_second(next_second(s));
     s.check([](Session& s) {
-        EXPECT_EQ(s.line_out(), (Bytes{wire::MAP_REQUEST, wire::MAP_REQUEST, wire::MAP_REQUEST, wire::POLL, wire::POLL}));
+        EXPECT_EQ(s.line_out(),
+                  (Bytes{wire::MAP_REQUEST, wire::MAP_REQUEST, wire::MAP_REQUEST, wire::POLL, wire::POLL}));
     });
     s.run_function(polling_loop);
 }

@@ -18,8 +18,8 @@
 
 namespace {
 
-using harness::Session;
 using harness::repeat;
+using harness::Session;
 
 // The main menu, then the help box over it; what the screen and cursor were before is kept.
 struct HelpRun {
@@ -105,9 +105,8 @@ TEST(HelpBox, OnlyAPressOnTheEscFieldClosesIt)
         SCOPED_TRACE(column);
         Session s;
         HelpRun run;
-        s.passes(2).click(62, 3).click(68, 3).click(65, 4).passes(2).check([](Session& s) {
-            EXPECT_TRUE(s.screen_contains("QRX System Control Help Screen"));
-        });
+        s.passes(2).click(62, 3).click(68, 3).click(65, 4).passes(2).check(
+            [](Session& s) { EXPECT_TRUE(s.screen_contains("QRX System Control Help Screen")); });
         s.press(column, 3).release();
         EXPECT_EQ(s.run_function(help_over_menu(s, &run)), harness::STILL_RUNNING);
         expect_closed(s, run);
@@ -155,8 +154,13 @@ TEST(HelpBox, TheTextIsShownLiterallyWithOnlyCarriageReturnAndLineFeedObeyed)
         {"a line feed goes down without returning", "ab\ncd\r\nef", {"ab", "  cd", "ef"}},
         {"a carriage return alone writes over the line", "abcdef\rXY", {"XYcdef"}},
         {"a line of 58 wraps at once, so its CR LF leaves a blank row",
-         std::string(58, 'w') + "\r\nnext", {std::string(58, 'w'), "", "next"}},
-        {"control characters are one cell each", std::string("a\x07" "b\x08" "c\tde\x1b[2Jf\x00g\x1a", 16),
+         std::string(58, 'w') + "\r\nnext",
+         {std::string(58, 'w'), "", "next"}},
+        {"control characters are one cell each",
+         std::string("a\x07"
+                     "b\x08"
+                     "c\tde\x1b[2Jf\x00g\x1a",
+                     16),
          {"a•b◘c○de←[2Jf g→"}},
         {"a byte 0xFF ends the text", "shown\xFFhidden", {"shown"}},
     };
@@ -320,9 +324,8 @@ TEST(HelpBox, OverTheCrosspointDisplayTheGridShowsTheCurrentMapAfterwards)
             EXPECT_EQ(screen_active, SCREEN_XPOINT_MAP);
         });
         // T takes the selection the cursor still shows.
-        s.key('T').check([](Session& s) {
-            EXPECT_EQ(xpoint_test::takes_sent(s).back(), sim::take_message(1, 2));
-        });
+        s.key('T').check(
+            [](Session& s) { EXPECT_EQ(xpoint_test::takes_sent(s).back(), sim::take_message(1, 2)); });
         EXPECT_EQ(xpoint_test::run_map(s), harness::STILL_RUNNING);
     }
 }

@@ -12,23 +12,30 @@ namespace {
 using pc::InputEvent;
 using pc::KeyDecoder;
 
-std::vector<InputEvent> decode(const std::string& bytes, bool then_quiet = true) {
+std::vector<InputEvent> decode(const std::string& bytes, bool then_quiet = true)
+{
     KeyDecoder d;
     std::vector<InputEvent> out;
     d.feed(bytes.data(), bytes.size(), out);
-    if (then_quiet) d.flush(out);
+    if (then_quiet)
+        d.flush(out);
     return out;
 }
 
-std::vector<uint16_t> keys_of(const std::vector<InputEvent>& events) {
+std::vector<uint16_t> keys_of(const std::vector<InputEvent>& events)
+{
     std::vector<uint16_t> out;
     for (const auto& e : events)
-        if (e.kind == InputEvent::KEY) out.push_back(e.key);
+        if (e.kind == InputEvent::KEY)
+            out.push_back(e.key);
     return out;
 }
 
 // The program's key code: the character, or the scan code + 128 for an extended key.
-int key_code(uint16_t word) { return (word & 0xFF) ? (word & 0xFF) : ((word >> 8) + 128) & 0xFF; }
+int key_code(uint16_t word)
+{
+    return (word & 0xFF) ? (word & 0xFF) : ((word >> 8) + 128) & 0xFF;
+}
 
 struct KeyCase {
     const char* name;
@@ -36,34 +43,59 @@ struct KeyCase {
     int code;
 };
 
-TEST(KeyDecoder, EveryKeyOfTheTableInItsNormalAndApplicationForms) {
+TEST(KeyDecoder, EveryKeyOfTheTableInItsNormalAndApplicationForms)
+{
     const KeyCase cases[] = {
-        {"Backspace (DEL)", "\x7f", 8},     {"Backspace (BS)", "\x08", 8},
-        {"Tab", "\t", 9},                   {"Enter", "\r", 13},
-        {"Enter as LF", "\n", 13},          {"Keypad Enter (application)", "\033OM", 13},
-        {"Space", " ", 32},                 {"Shift+Tab", "\033[Z", 143},
-        {"F1 (SS3)", "\033OP", 187},        {"F1 (vt220)", "\033[11~", 187},
+        {"Backspace (DEL)", "\x7f", 8},
+        {"Backspace (BS)", "\x08", 8},
+        {"Tab", "\t", 9},
+        {"Enter", "\r", 13},
+        {"Enter as LF", "\n", 13},
+        {"Keypad Enter (application)", "\033OM", 13},
+        {"Space", " ", 32},
+        {"Shift+Tab", "\033[Z", 143},
+        {"F1 (SS3)", "\033OP", 187},
+        {"F1 (vt220)", "\033[11~", 187},
         {"F1 (Linux console)", "\033[[A", 187},
-        {"F2", "\033OQ", 188},              {"F3", "\033OR", 189},
-        {"F4", "\033OS", 190},              {"F4 (vt220)", "\033[14~", 190},
-        {"F5", "\033[15~", 191},            {"F6", "\033[17~", 192},
-        {"F7", "\033[18~", 193},            {"F8", "\033[19~", 194},
-        {"F9", "\033[20~", 195},            {"F10", "\033[21~", 196},
-        {"Up", "\033[A", 200},              {"Up (application)", "\033OA", 200},
-        {"Down", "\033[B", 208},            {"Down (application)", "\033OB", 208},
-        {"Right", "\033[C", 205},           {"Right (application)", "\033OC", 205},
-        {"Left", "\033[D", 203},            {"Left (application)", "\033OD", 203},
-        {"Home", "\033[H", 199},            {"Home (application)", "\033OH", 199},
-        {"Home (vt220)", "\033[1~", 199},   {"Home (rxvt)", "\033[7~", 199},
-        {"End", "\033[F", 207},             {"End (application)", "\033OF", 207},
-        {"End (vt220)", "\033[4~", 207},    {"End (rxvt)", "\033[8~", 207},
-        {"PgUp", "\033[5~", 201},           {"PgDn", "\033[6~", 209},
-        {"Ins", "\033[2~", 210},            {"Del", "\033[3~", 211},
-        {"Ctrl+PgUp", "\033[5;5~", 4},      {"Ctrl+PgDn", "\033[6;5~", 246},
-        {"Ctrl+PgUp (rxvt)", "\033[5^", 4}, {"Ctrl+PgDn (rxvt)", "\033[6^", 246},
+        {"F2", "\033OQ", 188},
+        {"F3", "\033OR", 189},
+        {"F4", "\033OS", 190},
+        {"F4 (vt220)", "\033[14~", 190},
+        {"F5", "\033[15~", 191},
+        {"F6", "\033[17~", 192},
+        {"F7", "\033[18~", 193},
+        {"F8", "\033[19~", 194},
+        {"F9", "\033[20~", 195},
+        {"F10", "\033[21~", 196},
+        {"Up", "\033[A", 200},
+        {"Up (application)", "\033OA", 200},
+        {"Down", "\033[B", 208},
+        {"Down (application)", "\033OB", 208},
+        {"Right", "\033[C", 205},
+        {"Right (application)", "\033OC", 205},
+        {"Left", "\033[D", 203},
+        {"Left (application)", "\033OD", 203},
+        {"Home", "\033[H", 199},
+        {"Home (application)", "\033OH", 199},
+        {"Home (vt220)", "\033[1~", 199},
+        {"Home (rxvt)", "\033[7~", 199},
+        {"End", "\033[F", 207},
+        {"End (application)", "\033OF", 207},
+        {"End (vt220)", "\033[4~", 207},
+        {"End (rxvt)", "\033[8~", 207},
+        {"PgUp", "\033[5~", 201},
+        {"PgDn", "\033[6~", 209},
+        {"Ins", "\033[2~", 210},
+        {"Del", "\033[3~", 211},
+        {"Ctrl+PgUp", "\033[5;5~", 4},
+        {"Ctrl+PgDn", "\033[6;5~", 246},
+        {"Ctrl+PgUp (rxvt)", "\033[5^", 4},
+        {"Ctrl+PgDn (rxvt)", "\033[6^", 246},
         {"Shift+Up is Up", "\033[1;2A", 200},
-        {"Ctrl+D", "\x04", 4},              {"Ctrl+A", "\x01", 1},
-        {"a", "a", 97},                     {"digit", "7", '7'},
+        {"Ctrl+D", "\x04", 4},
+        {"Ctrl+A", "\x01", 1},
+        {"a", "a", 97},
+        {"digit", "7", '7'},
         {"Keypad 7 (application)", "\033Ow", '7'},
         {"Keypad minus (application)", "\033Om", '-'},
     };
@@ -74,7 +106,8 @@ TEST(KeyDecoder, EveryKeyOfTheTableInItsNormalAndApplicationForms) {
     }
 }
 
-TEST(KeyDecoder, WordsCarryTheirPcScanCodes) {
+TEST(KeyDecoder, WordsCarryTheirPcScanCodes)
+{
     EXPECT_EQ(keys_of(decode("\033[5;5~")), std::vector<uint16_t>{0x8400});  // Ctrl+PgUp
     EXPECT_EQ(keys_of(decode("\033[6;5~")), std::vector<uint16_t>{0x7600});  // Ctrl+PgDn
     EXPECT_EQ(keys_of(decode("\033OD")), std::vector<uint16_t>{0x4B00});     // Left (cgets)
@@ -84,7 +117,8 @@ TEST(KeyDecoder, WordsCarryTheirPcScanCodes) {
     EXPECT_EQ(keys_of(decode("A")), std::vector<uint16_t>{0x1E41});
 }
 
-TEST(KeyDecoder, LoneEscWaitsForTheTerminalToGoQuiet) {
+TEST(KeyDecoder, LoneEscWaitsForTheTerminalToGoQuiet)
+{
     KeyDecoder d;
     std::vector<InputEvent> out;
     d.feed("\033", 1, out);
@@ -100,7 +134,8 @@ TEST(KeyDecoder, LoneEscWaitsForTheTerminalToGoQuiet) {
     EXPECT_EQ(keys_of(out), std::vector<uint16_t>{0x011B});
 }
 
-TEST(KeyDecoder, EscFollowedByOrdinaryKeysGivesEachKey) {
+TEST(KeyDecoder, EscFollowedByOrdinaryKeysGivesEachKey)
+{
     EXPECT_EQ(keys_of(decode("\0338")), (std::vector<uint16_t>{0x011B, 0x0938}));
     EXPECT_EQ(keys_of(decode("\033\033")), (std::vector<uint16_t>{0x011B, 0x011B}));
 }
@@ -108,7 +143,8 @@ TEST(KeyDecoder, EscFollowedByOrdinaryKeysGivesEachKey) {
 // A slow link splits a report anywhere; the part before the quiet and the part after it must
 // never become keys ("8" ends the program at the main menu, "7" starts a fetch), and what is
 // typed after the report still counts.
-TEST(KeyDecoder, ASequenceSplitByAQuietLineIsDroppedWithItsTail) {
+TEST(KeyDecoder, ASequenceSplitByAQuietLineIsDroppedWithItsTail)
+{
     const std::string x10 = std::string("\033[M") + char(32 + 35) + '8' + '7';
     const std::string reports[] = {"\033[<35;18;10M", "\033[<0;17;10m", "\033[5;5~", "\033OP", x10};
     for (const std::string& report : reports) {
@@ -133,40 +169,45 @@ TEST(KeyDecoder, ASequenceSplitByAQuietLineIsDroppedWithItsTail) {
     EXPECT_EQ(keys_of(out), (std::vector<uint16_t>{0x011B, 0x0938}));
 }
 
-TEST(KeyDecoder, AfterADroppedSequenceTheNextKeyIsNotSwallowed) {
+TEST(KeyDecoder, AfterADroppedSequenceTheNextKeyIsNotSwallowed)
+{
     KeyDecoder d;
     std::vector<InputEvent> out;
     d.feed("\033[1;", 5, out);
     d.flush(out);
     d.feed("\r", 1, out);  // no part of a sequence
     d.feed("\033", 1, out);
-    d.flush(out);           // a lone Esc is still the Esc key
+    d.flush(out);  // a lone Esc is still the Esc key
     EXPECT_EQ(keys_of(out), (std::vector<uint16_t>{0x1C0D, 0x011B}));
 }
 
-TEST(KeyDecoder, UnknownSequencesAndTerminalRepliesAreSwallowedWhole) {
+TEST(KeyDecoder, UnknownSequencesAndTerminalRepliesAreSwallowedWhole)
+{
     EXPECT_EQ(keys_of(decode("\033[99~x")), std::vector<uint16_t>{0x2D78});
     EXPECT_EQ(keys_of(decode("\033[?1;2cq")), std::vector<uint16_t>{0x1071});  // device attributes
-    EXPECT_EQ(keys_of(decode("\033[I\033[O")), std::vector<uint16_t>{});        // focus in/out
+    EXPECT_EQ(keys_of(decode("\033[I\033[O")), std::vector<uint16_t>{});       // focus in/out
 }
 
-TEST(KeyDecoder, NonAsciiCharactersArriveAsTheirCodePage437Byte) {
+TEST(KeyDecoder, NonAsciiCharactersArriveAsTheirCodePage437Byte)
+{
     struct {
         std::string utf8;
         std::vector<uint16_t> words;
     } cases[] = {
-        {"\xc3\xa9", {0x0082}},          // é
-        {"\xc3\x9c", {0x009A}},          // Ü
-        {"\xe2\x96\x92", {0x00B1}},      // ▒
-        {"\xc3\xa0x", {0x0085, 0x2D78}}, // à then x
-        {"\xe2\x82\xac", {}},            // € is not in code page 437
-        {"\xc3", {}},                    // cut short
-        {"\x80y", {0x1579}},             // a stray continuation byte
+        {"\xc3\xa9", {0x0082}},           // é
+        {"\xc3\x9c", {0x009A}},           // Ü
+        {"\xe2\x96\x92", {0x00B1}},       // ▒
+        {"\xc3\xa0x", {0x0085, 0x2D78}},  // à then x
+        {"\xe2\x82\xac", {}},             // € is not in code page 437
+        {"\xc3", {}},                     // cut short
+        {"\x80y", {0x1579}},              // a stray continuation byte
     };
-    for (const auto& c : cases) EXPECT_EQ(keys_of(decode(c.utf8)), c.words) << c.utf8;
+    for (const auto& c : cases)
+        EXPECT_EQ(keys_of(decode(c.utf8)), c.words) << c.utf8;
 }
 
-TEST(KeyDecoder, UtfEightSplitAcrossReadsIsJoined) {
+TEST(KeyDecoder, UtfEightSplitAcrossReadsIsJoined)
+{
     KeyDecoder d;
     std::vector<InputEvent> out;
     d.feed("\xe2\x96", 2, out);
@@ -181,7 +222,8 @@ struct MouseStep {
     bool left;
 };
 
-void expect_mouse(const std::vector<MouseStep>& steps) {
+void expect_mouse(const std::vector<MouseStep>& steps)
+{
     KeyDecoder d;
     for (const auto& s : steps) {
         std::vector<InputEvent> out;
@@ -194,19 +236,21 @@ void expect_mouse(const std::vector<MouseStep>& steps) {
     }
 }
 
-TEST(MouseReports, SgrPressDragReleaseAndMotion) {
+TEST(MouseReports, SgrPressDragReleaseAndMotion)
+{
     expect_mouse({
-        {"\033[<35;10;5M", 72, 32, false},   // motion, no button
-        {"\033[<0;10;5M", 72, 32, true},     // left press
-        {"\033[<32;12;6M", 88, 40, true},    // drag
-        {"\033[<0;12;6m", 88, 40, false},    // left release
-        {"\033[<2;1;1M", 0, 0, false},       // right press leaves the left up
+        {"\033[<35;10;5M", 72, 32, false},  // motion, no button
+        {"\033[<0;10;5M", 72, 32, true},    // left press
+        {"\033[<32;12;6M", 88, 40, true},   // drag
+        {"\033[<0;12;6m", 88, 40, false},   // left release
+        {"\033[<2;1;1M", 0, 0, false},      // right press leaves the left up
         {"\033[<2;1;1m", 0, 0, false},
         {"\033[<64;80;25M", 632, 192, false},  // wheel: position only
     });
 }
 
-TEST(MouseReports, PressAndReleaseInOneReadAreBothReported) {
+TEST(MouseReports, PressAndReleaseInOneReadAreBothReported)
+{
     std::vector<InputEvent> out = decode("\033[<0;3;4M\033[<0;3;4m\033[<0;5;4M\033[<0;5;4m");
     ASSERT_EQ(out.size(), 4u);
     EXPECT_TRUE(out[0].left_down);
@@ -216,7 +260,8 @@ TEST(MouseReports, PressAndReleaseInOneReadAreBothReported) {
     EXPECT_EQ(out[2].x, 32);
 }
 
-TEST(MouseReports, OlderX10Reports) {
+TEST(MouseReports, OlderX10Reports)
+{
     expect_mouse({
         {std::string("\033[M") + char(32 + 0) + char(32 + 2) + char(32 + 3), 8, 16, true},
         {std::string("\033[M") + char(32 + 3) + char(32 + 2) + char(32 + 3), 8, 16, false},

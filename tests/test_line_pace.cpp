@@ -19,7 +19,8 @@ TEST(Flood, KeysScreenAndShutdownAreServedWhileTheLineFloods)
     Session s;
     s.set_line_bursty(true);
     s.until_text("MAIN SYSTEM CONTROL MENU").line_in(std::vector<uint8_t>(FLOOD, 0x00));
-    for (int i = 0; i < 5; ++i) s.advance(100).passes(3);
+    for (int i = 0; i < 5; ++i)
+        s.advance(100).passes(3);
     s.key('4').until_text("Take Xpoint");
     s.advance(100).passes(3).check([](Session& t) {
         // No more than 0.6 s of 19200 baud and the half-second backlog has come in: the flood

@@ -40,7 +40,10 @@ Bytes cat(std::initializer_list<Bytes> parts)
     return out;
 }
 
-Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+Bytes text(const std::string& s)
+{
+    return Bytes(s.begin(), s.end());
+}
 
 Bytes pairs(uint8_t control, int count, uint8_t value)
 {
@@ -91,11 +94,18 @@ std::vector<Case> message_cases()
           "19:40:02.123 T>F map request (1 byte)", "19:40:02.125 T>F configuration request (1 byte)"}},
         {"takes both ways, as the screens number them",
          {{TF, sim::take_message(37, 200)}, {FT, sim::take_message(255, 0), 4}},
-         {"19:40:02.118 T>F take output 38 input 201 (7 bytes)", "19:40:02.122 F>T take output 256 input 1 (7 bytes)"}},
+         {"19:40:02.118 T>F take output 38 input 201 (7 bytes)",
+          "19:40:02.122 F>T take output 256 input 1 (7 bytes)"}},
         {"maps count the outputs changed since the last, takes included",
-         {{FT, map_of(1)}, {FT, map_of(1, 9, 7)}, {FT, sim::take_message(9, 1)}, {FT, map_of(1, 3, 4)}, {FT, map_of(1, 3, 4)}},
-         {"19:40:02.118 F>T map, the first seen (515 bytes)", "19:40:02.118 F>T map, 1 output changed (515 bytes)",
-          "19:40:02.118 F>T take output 10 input 2 (7 bytes)", "19:40:02.118 F>T map, 1 output changed (515 bytes)",
+         {{FT, map_of(1)},
+          {FT, map_of(1, 9, 7)},
+          {FT, sim::take_message(9, 1)},
+          {FT, map_of(1, 3, 4)},
+          {FT, map_of(1, 3, 4)}},
+         {"19:40:02.118 F>T map, the first seen (515 bytes)",
+          "19:40:02.118 F>T map, 1 output changed (515 bytes)",
+          "19:40:02.118 F>T take output 10 input 2 (7 bytes)",
+          "19:40:02.118 F>T map, 1 output changed (515 bytes)",
           "19:40:02.118 F>T map, 0 outputs changed (515 bytes)"}},
         {"button and label tables, and which way they went",
          {{FT, pairs(0xFD, 4352, 3)}, {TF, pairs(0xFD, 8192, 3)}, {FT, labels(0xFC)}, {TF, labels(0xFB)}},
@@ -118,33 +128,41 @@ std::vector<Case> fault_cases()
          {"19:40:02.118 F>T bad check take: FE 02 05 48 01 47 FF (7 bytes)"}},
         {"a frame cut by a poll reply: head and tail of a long one",
          {{FT, map_start}, {FT, {0xF4}, 2}},
-         {"19:40:02.120 F>T cut frame map by poll reply: F6 01 01 01 01 01 01 01 01 01 01 01 01 01 01 01 01 01 01 01 "
+         {"19:40:02.120 F>T cut frame map by poll reply: F6 01 01 01 01 01 01 01 01 01 01 01 01 01 01 01 01 "
+          "01 01 01 "
           "01 01 01 01 ... 01 01 01 01 01 01 01 01 (101 bytes)",
           "19:40:02.120 F>T poll reply (1 byte)"}},
         {"a frame cut by another control byte, and by a poll to the frame",
          {{FT, {0xFE, 0x02}}, {FT, sim::take_message(1, 2), 1}, {TF, {0xFE, 0x00}}, {TF, {0xF5}, 1}},
-         {"19:40:02.119 F>T cut frame take by FE: FE 02 (2 bytes)", "19:40:02.119 F>T take output 2 input 3 (7 bytes)",
+         {"19:40:02.119 F>T cut frame take by FE: FE 02 (2 bytes)",
+          "19:40:02.119 F>T take output 2 input 3 (7 bytes)",
           "19:40:02.119 T>F cut frame take by poll: FE 00 (2 bytes)", "19:40:02.119 T>F poll (1 byte)"}},
         {"a frame cut by a line error",
          {{FT, {0xFE, 0x02, 0x05}}, {FT, {0x48}, 1, 0x08}, {FT, {0x01, 0x48, 0xFF}, 2}},
          {"19:40:02.119 F>T cut frame take by line error: FE 02 05 (3 bytes)",
-          "19:40:02.119 F>T line error framing with 48 (1 byte)", "19:40:02.120 F>T stray bytes: 01 48 FF (3 bytes)"}},
+          "19:40:02.119 F>T line error framing with 48 (1 byte)",
+          "19:40:02.120 F>T stray bytes: 01 48 FF (3 bytes)"}},
         {"nothing stored, and too much",
          {{FT, {0xFE, 0x02, 0xFF}}, {FT, cat({{0xF6}, Bytes(20001, 0x00)})}},
          {"19:40:02.118 F>T empty frame take: FE 02 FF (3 bytes)",
-          "19:40:02.118 F>T too long map: F6 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 ... "
+          "19:40:02.118 F>T too long map: F6 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+          "00 00 ... "
           "00 00 00 00 00 00 00 00 (20002 bytes)"}},
         {"noise outside a frame gathered into one line, ended by the next message",
          {{FT, {0x41, 0x00, 0x13, 0xFF, 0x7F}}, {FT, {0xF4}, 9}},
          {"19:40:02.118 F>T stray bytes: 41 00 13 FF 7F (5 bytes)", "19:40:02.127 F>T poll reply (1 byte)"}},
         {"the modem's text, a line at a time",
-         {{TF, text("ATDT9,555\r")}, {FT, text("\r\nCONNECT 19200\r\n"), 1500}, {FT, text("\r\nNO CARRIER\r\n"), 2000}},
-         {"19:40:02.118 T>F modem \"ATDT9,555\" (9 bytes)", "19:40:03.618 F>T modem \"CONNECT 19200\" (13 bytes)",
+         {{TF, text("ATDT9,555\r")},
+          {FT, text("\r\nCONNECT 19200\r\n"), 1500},
+          {FT, text("\r\nNO CARRIER\r\n"), 2000}},
+         {"19:40:02.118 T>F modem \"ATDT9,555\" (9 bytes)",
+          "19:40:03.618 F>T modem \"CONNECT 19200\" (13 bytes)",
           "19:40:04.118 F>T modem \"NO CARRIER\" (10 bytes)"}},
         {"a control byte of no message type, and the text that follows it (a modem echoing a request)",
          {{FT, cat({{0xFE, 0x02}, {0xF1}, text("\r\nOK\r\n"), {0xF3, 0x05, 0x00, 0x05, 0xFF}})}},
-         {"19:40:02.118 F>T cut frame take by F1: FE 02 (2 bytes)", "19:40:02.118 F>T stray bytes: F1 (1 byte)",
-          "19:40:02.118 F>T modem \"OK\" (2 bytes)", "19:40:02.118 F>T stray bytes: F3 (1 byte)",
+         {"19:40:02.118 F>T cut frame take by F1: FE 02 (2 bytes)",
+          "19:40:02.118 F>T stray bytes: F1 (1 byte)", "19:40:02.118 F>T modem \"OK\" (2 bytes)",
+          "19:40:02.118 F>T stray bytes: F3 (1 byte)",
           "19:40:02.118 F>T stray bytes: 05 00 05 FF (4 bytes)"}},
     };
 }
@@ -215,7 +233,8 @@ TEST(FramesimLineLog, ReadsAsTheTraceForTheSameBytes)
             tm t{};
             gmtime_r(&seconds, &t);
             char stamp[32];
-            snprintf(stamp, sizeof stamp, "%02d:%02d:%02d.%03d ", t.tm_hour, t.tm_min, t.tm_sec, int(at % 1000));
+            snprintf(stamp, sizeof stamp, "%02d:%02d:%02d.%03d ", t.tm_hour, t.tm_min, t.tm_sec,
+                     int(at % 1000));
             lines.push_back(stamp + text);
         };
         sim::LineLog to_frame(sim::LineLog::Direction::to_frame, writer);
@@ -282,13 +301,27 @@ TEST(LineTraceSession, TracesBothWaysAndChangesNothingElse)
         std::string path = s.dir() + "/line.log";
         if (traced)
             setenv("DRAVIK7_TRACE", path.c_str(), 1);
-        s.until_text("MAIN SYSTEM CONTROL MENU").line_in(map_of(4)).advance(300).passes(3).advance(700).passes(3)
-            .line_in({0xF4}).advance(5).passes(3).key('4').until_text("DYNAMIC CROSSPOINT DISPLAY").key('t').passes(3)
-            .line_in(sim::take_message(0, 0)).advance(5).passes(3);
+        s.until_text("MAIN SYSTEM CONTROL MENU")
+            .line_in(map_of(4))
+            .advance(300)
+            .passes(3)
+            .advance(700)
+            .passes(3)
+            .line_in({0xF4})
+            .advance(5)
+            .passes(3)
+            .key('4')
+            .until_text("DYNAMIC CROSSPOINT DISPLAY")
+            .key('t')
+            .passes(3)
+            .line_in(sim::take_message(0, 0))
+            .advance(5)
+            .passes(3);
         EXPECT_EQ(s.run({"/R=N", "/Q=N"}), harness::STILL_RUNNING);
         unsetenv("DRAVIK7_TRACE");
         close_line_trace();
-        return Outcome{s.screen_snapshot(), s.line_out(), traced ? lines_of(path) : std::vector<std::string>{}};
+        return Outcome{s.screen_snapshot(), s.line_out(),
+                       traced ? lines_of(path) : std::vector<std::string>{}};
     };
     Outcome plain = run(false), traced = run(true);
     EXPECT_EQ(traced.screen, plain.screen);

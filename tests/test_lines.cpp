@@ -35,23 +35,27 @@ using namespace std::chrono_literals;
 
 // Calls step until it returns true, for at most two seconds of real time.
 template <class F>
-bool eventually(F step) {
+bool eventually(F step)
+{
     auto end = std::chrono::steady_clock::now() + 2s;
     while (std::chrono::steady_clock::now() < end) {
-        if (step()) return true;
+        if (step())
+            return true;
         std::this_thread::sleep_for(2ms);
     }
     return false;
 }
 
 // Everything the line delivers until n bytes have come (or two seconds pass).
-Bytes receive_n(pc::Line& line, size_t n, Bytes* errors = nullptr) {
+Bytes receive_n(pc::Line& line, size_t n, Bytes* errors = nullptr)
+{
     Bytes got;
     eventually([&] {
         uint8_t b, e;
         while (got.size() < n && line.receive(&b, &e)) {
             got.push_back(b);
-            if (errors) errors->push_back(e);
+            if (errors)
+                errors->push_back(e);
         }
         return got.size() >= n;
     });
@@ -59,18 +63,21 @@ Bytes receive_n(pc::Line& line, size_t n, Bytes* errors = nullptr) {
 }
 
 // Reads n bytes from a descriptor, waiting up to two seconds.
-Bytes read_n(int fd, size_t n) {
+Bytes read_n(int fd, size_t n)
+{
     Bytes got;
     eventually([&] {
         uint8_t buf[256];
         ssize_t k = read(fd, buf, std::min(sizeof buf, n - got.size()));
-        if (k > 0) got.insert(got.end(), buf, buf + k);
+        if (k > 0)
+            got.insert(got.end(), buf, buf + k);
         return got.size() >= n;
     });
     return got;
 }
 
-void write_all(int fd, const Bytes& bytes) {
+void write_all(int fd, const Bytes& bytes)
+{
     ASSERT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
 }
 
@@ -80,18 +87,23 @@ void write_all(int fd, const Bytes& bytes) {
 struct Pty {
     int master = -1;
     std::string slave;
-    Pty() {
+    Pty()
+    {
         master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return;
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+            return;
         slave = ptsname(master);
     }
     ~Pty() { close_master(); }
-    void close_master() {
-        if (master >= 0) close(master);
+    void close_master()
+    {
+        if (master >= 0)
+            close(master);
         master = -1;
     }
-    termios attributes() const {
-        termios t {};
+    termios attributes() const
+    {
+        termios t{};
         tcgetattr(master, &t);  // a pty master reports its slave's settings
         return t;
     }
@@ -100,7 +112,8 @@ struct Pty {
 // Bytes that a cooked tty would eat or change: CR, LF, ^C, ^D, ^Q, ^S, DEL, 0xFF, NUL.
 const Bytes AWKWARD = {'A', 0x0D, 0x0A, 0x03, 0x04, 0x11, 0x13, 0x7F, 0xFF, 0x00, 0xFF, 0xFF, 'Z'};
 
-TEST(DeviceLine, CarriesEveryByteBothWaysUnchangedAt19200_8N1) {
+TEST(DeviceLine, CarriesEveryByteBothWaysUnchangedAt19200_8N1)
+{
     Pty pty;
     ASSERT_GE(pty.master, 0);
     auto line = pc::DeviceLine::open(pty.slave);
@@ -121,7 +134,8 @@ TEST(DeviceLine, CarriesEveryByteBothWaysUnchangedAt19200_8N1) {
     EXPECT_EQ(errors, Bytes(AWKWARD.size() - 1, 0));
     EXPECT_EQ(line->next_event_ms(), -1);
 
-    for (uint8_t b : AWKWARD) ASSERT_TRUE(line->send(b));
+    for (uint8_t b : AWKWARD)
+        ASSERT_TRUE(line->send(b));
     EXPECT_EQ(read_n(pty.master, AWKWARD.size()), AWKWARD);
     // No echo either way: the far side got only what was sent, the line only what came.
     std::this_thread::sleep_for(20ms);
@@ -153,10 +167,11 @@ const FormatCase FORMATS[] = {
     {16457, 8, 'N', 1, B19200, CS8},  // 115200 / 7: the nearest standard speed
 };
 
-TEST(DeviceLine, FormatBecomesTermiosSettings) {
+TEST(DeviceLine, FormatBecomesTermiosSettings)
+{
     for (const FormatCase& c : FORMATS) {
         SCOPED_TRACE(testing::Message() << c.baud << " " << c.data_bits << c.parity << c.stop_bits);
-        termios t {};
+        termios t{};
         t.c_cflag = CS8 | CSTOPB | PARENB | PARODD | CMSPAR | CREAD;  // all of it replaced
         pc::set_termios_format(&t, c.baud, c.data_bits, c.parity, c.stop_bits);
         EXPECT_EQ(cfgetospeed(&t), c.speed);
@@ -166,7 +181,8 @@ TEST(DeviceLine, FormatBecomesTermiosSettings) {
     }
 }
 
-TEST(DeviceLine, PtyTermiosShowsTheSpeedAndStopBitsSetAndRawMode) {
+TEST(DeviceLine, PtyTermiosShowsTheSpeedAndStopBitsSetAndRawMode)
+{
     Pty pty;
     auto line = pc::DeviceLine::open(pty.slave);
     ASSERT_TRUE(line);
@@ -189,18 +205,23 @@ TEST(DeviceLine, PtyTermiosShowsTheSpeedAndStopBitsSetAndRawMode) {
     }
 }
 
-TEST(DeviceLine, NearestStandardSpeedOfEveryDivisorRate) {
+TEST(DeviceLine, NearestStandardSpeedOfEveryDivisorRate)
+{
     const std::pair<unsigned, unsigned> cases[] = {
-        {115200 / 0x180, 300}, {115200 / 0xC0, 600},   {115200 / 0x60, 1200},
-        {115200 / 0x30, 2400}, {115200 / 0x18, 4800},  {115200 / 0x0C, 9600},
-        {115200 / 6, 19200},   {115200 / 3, 38400},    {115200 / 2, 57600},
-        {115200, 115200},      {115200 / 5, 19200},    {115200 / 1000, 110},
+        {115200 / 0x180, 300}, {115200 / 0xC0, 600},
+        {115200 / 0x60, 1200}, {115200 / 0x30, 2400},
+        {115200 / 0x18, 4800}, {115200 / 0x0C, 9600},
+        {115200 / 6, 19200},   {115200 / 3, 38400},
+        {115200 / 2, 57600},   {115200, 115200},
+        {115200 / 5, 19200},   {115200 / 1000, 110},
         {115200 / 65535, 50},  {0, 50},
     };
-    for (auto [rate, expected] : cases) EXPECT_EQ(pc::nearest_standard_speed(rate), expected) << rate;
+    for (auto [rate, expected] : cases)
+        EXPECT_EQ(pc::nearest_standard_speed(rate), expected) << rate;
 }
 
-TEST(DeviceLine, ErrorMarksBecomeLineErrorsOnTheirByte) {
+TEST(DeviceLine, ErrorMarksBecomeLineErrorsOnTheirByte)
+{
     using pc::LINE_BREAK, pc::LINE_FRAMING, pc::LINE_PARITY, pc::LINE_OVERRUN;
     struct Case {
         const char* what;
@@ -215,14 +236,30 @@ TEST(DeviceLine, ErrorMarksBecomeLineErrorsOnTheirByte) {
         {"framing", {{0x41, 0xFF, 0x00, 0x42}}, 0, false, {0x41, 0x42}, {0, LINE_FRAMING}},
         {"parity", {{0xFF, 0x00, 0x42}}, 0, true, {0x42}, {LINE_PARITY}},
         {"break", {{0xFF, 0x00, 0x00, 0x43}}, 0, false, {0x00, 0x43}, {LINE_BREAK, 0}},
-        {"counted framing on a parity line", {{0xFF, 0x00, 0x42}}, LINE_FRAMING, true, {0x42},
+        {"counted framing on a parity line",
+         {{0xFF, 0x00, 0x42}},
+         LINE_FRAMING,
+         true,
+         {0x42},
          {LINE_FRAMING}},
-        {"counted break", {{0xFF, 0x00, 0x00}}, LINE_BREAK | LINE_FRAMING, false, {0x00},
+        {"counted break",
+         {{0xFF, 0x00, 0x00}},
+         LINE_BREAK | LINE_FRAMING,
+         false,
+         {0x00},
          {LINE_BREAK | LINE_FRAMING}},
-        {"overrun goes with the next byte", {{}, {0x41, 0x42}}, LINE_OVERRUN, false,
-         {0x41, 0x42}, {LINE_OVERRUN, 0}},
-        {"mark split across reads", {{0x41, 0xFF}, {0x00}, {0x42, 0xFF}, {0xFF}}, 0, false,
-         {0x41, 0x42, 0xFF}, {0, LINE_FRAMING, 0}},
+        {"overrun goes with the next byte",
+         {{}, {0x41, 0x42}},
+         LINE_OVERRUN,
+         false,
+         {0x41, 0x42},
+         {LINE_OVERRUN, 0}},
+        {"mark split across reads",
+         {{0x41, 0xFF}, {0x00}, {0x42, 0xFF}, {0xFF}},
+         0,
+         false,
+         {0x41, 0x42, 0xFF},
+         {0, LINE_FRAMING, 0}},
         {"0xFF then a stray byte", {{0xFF, 0x41}}, 0, false, {0xFF, 0x41}, {0, 0}},
     };
     for (const Case& c : cases) {
@@ -230,8 +267,7 @@ TEST(DeviceLine, ErrorMarksBecomeLineErrorsOnTheirByte) {
         pc::MarkDecoder decoder;
         std::deque<pc::MarkDecoder::Received> out;
         for (size_t k = 0; k < c.reads.size(); ++k)
-            decoder.feed(c.reads[k].data(), c.reads[k].size(), k == 0 ? c.counted : 0, c.parity,
-                         &out);
+            decoder.feed(c.reads[k].data(), c.reads[k].size(), k == 0 ? c.counted : 0, c.parity, &out);
         Bytes bytes, errors;
         for (auto r : out) {
             bytes.push_back(r.byte);
@@ -242,7 +278,8 @@ TEST(DeviceLine, ErrorMarksBecomeLineErrorsOnTheirByte) {
     }
 }
 
-TEST(DeviceLine, PtyHasNoModemLinesSoItShowsCtsDsrDcd) {
+TEST(DeviceLine, PtyHasNoModemLinesSoItShowsCtsDsrDcd)
+{
     Pty pty;
     auto line = pc::DeviceLine::open(pty.slave);
     ASSERT_TRUE(line);
@@ -250,7 +287,8 @@ TEST(DeviceLine, PtyHasNoModemLinesSoItShowsCtsDsrDcd) {
     EXPECT_EQ(line->modem_status(), pc::LINE_CTS | pc::LINE_DSR | pc::LINE_DCD);
 }
 
-TEST(DeviceLine, NeverBecomesTheControllingTerminal) {
+TEST(DeviceLine, NeverBecomesTheControllingTerminal)
+{
     Pty pty;
     pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -265,7 +303,8 @@ TEST(DeviceLine, NeverBecomesTheControllingTerminal) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
-TEST(DeviceLine, TheProgramsOwnTerminalIsNeverTheLine) {
+TEST(DeviceLine, TheProgramsOwnTerminalIsNeverTheLine)
+{
     // In a session whose terminal is one pty: that terminal by any name, and the device of
     // standard input or output, are refused; another pty is a line as before.
     Pty own, other;
@@ -276,16 +315,21 @@ TEST(DeviceLine, TheProgramsOwnTerminalIsNeverTheLine) {
         int tty = open(own.slave.c_str(), O_RDWR);  // becomes the controlling terminal
         int code = 0;
         std::string error;
-        if (tty < 0) _exit(100);
-        if (pc::DeviceLine::open("/dev/tty", &error) || error != "the terminal the program runs in") code |= 1;
-        if (pc::DeviceLine::open(own.slave, &error)) code |= 2;  // by its name, not a standard file
+        if (tty < 0)
+            _exit(100);
+        if (pc::DeviceLine::open("/dev/tty", &error) || error != "the terminal the program runs in")
+            code |= 1;
+        if (pc::DeviceLine::open(own.slave, &error))
+            code |= 2;  // by its name, not a standard file
         dup2(tty, 0);
         int null = open("/dev/null", O_RDWR);
         int other_fd = open(other.slave.c_str(), O_RDWR | O_NOCTTY);
         dup2(other_fd, 1);  // standard output another terminal
-        if (pc::DeviceLine::open(other.slave, &error)) code |= 4;
+        if (pc::DeviceLine::open(other.slave, &error))
+            code |= 4;
         dup2(null, 1);
-        if (!pc::DeviceLine::open(other.slave, &error)) code |= 8;
+        if (!pc::DeviceLine::open(other.slave, &error))
+            code |= 8;
         _exit(code);
     }
     int status = 0;
@@ -294,7 +338,8 @@ TEST(DeviceLine, TheProgramsOwnTerminalIsNeverTheLine) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "bits: 1 /dev/tty, 2 by name, 4 standard output, 8 another pty";
 }
 
-TEST(DeviceLine, CannotOpenSaysWhy) {
+TEST(DeviceLine, CannotOpenSaysWhy)
+{
     std::string error;
     EXPECT_FALSE(pc::DeviceLine::open("/dev/no-such-serial-device", &error));
     EXPECT_EQ(error, "No such file or directory");
@@ -310,18 +355,21 @@ TEST(DeviceLine, CannotOpenSaysWhy) {
 // A path that is a link, as a pty bridge makes one, pointed at a new pair once the old one went.
 struct PtyLink {
     std::string path;
-    explicit PtyLink(const std::string& target) {
+    explicit PtyLink(const std::string& target)
+    {
         path = ::testing::TempDir() + "dravik7-line-" + std::to_string(getpid());
         point_at(target);
     }
     ~PtyLink() { unlink(path.c_str()); }
-    void point_at(const std::string& target) {
+    void point_at(const std::string& target)
+    {
         unlink(path.c_str());
         EXPECT_EQ(symlink(target.c_str(), path.c_str()), 0);
     }
 };
 
-TEST(DeviceLine, GoesSilentWhenTheFarSideClosesAndComesBackWithItsFormat) {
+TEST(DeviceLine, GoesSilentWhenTheFarSideClosesAndComesBackWithItsFormat)
+{
     auto pty = std::make_unique<Pty>();
     PtyLink link(pty->slave);
     auto line = pc::DeviceLine::open(link.path, nullptr, 20);
@@ -358,7 +406,8 @@ TEST(DeviceLine, GoesSilentWhenTheFarSideClosesAndComesBackWithItsFormat) {
 
 // The kernel hands out the lowest free pty number, so the next pair made, by anyone, usually gets
 // the path of the one that went: it is someone else's, and is neither opened nor set up.
-TEST(DeviceLine, APtyNumberTakenByTheNextPairIsNotOpened) {
+TEST(DeviceLine, APtyNumberTakenByTheNextPairIsNotOpened)
+{
     auto pty = std::make_unique<Pty>();
     std::string path = pty->slave;
     auto line = pc::DeviceLine::open(path, nullptr, 20);
@@ -375,7 +424,8 @@ TEST(DeviceLine, APtyNumberTakenByTheNextPairIsNotOpened) {
         else
             others.push_back(std::move(p));
     }
-    if (!again) GTEST_SKIP() << "another process took " << path;
+    if (!again)
+        GTEST_SKIP() << "another process took " << path;
 
     termios before = again->attributes();
     EXPECT_FALSE(eventually([&] {
@@ -393,7 +443,8 @@ TEST(DeviceLine, APtyNumberTakenByTheNextPairIsNotOpened) {
 // A far side that goes in the middle of a send is a transmitter that stops taking bytes, for
 // longer than a UART holds a refused byte, even when the path answers again at once: a bounded
 // send stops and says so instead of going on into whatever answers under the name.
-TEST(DeviceLine, AFarSideThatGoesTakesNoByteForLongerThanAStalledUartHoldsOne) {
+TEST(DeviceLine, AFarSideThatGoesTakesNoByteForLongerThanAStalledUartHoldsOne)
+{
     auto pty = std::make_unique<Pty>();
     PtyLink link(pty->slave);
     auto line = pc::DeviceLine::open(link.path);
@@ -426,35 +477,41 @@ TEST(DeviceLine, AFarSideThatGoesTakesNoByteForLongerThanAStalledUartHoldsOne) {
 struct Listener {
     int fd = -1;
     int port = 0;
-    explicit Listener(bool listening = true) {
+    explicit Listener(bool listening = true)
+    {
         fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a {};
+        sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
         socklen_t len = sizeof a;
         getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
         port = ntohs(a.sin_port);
-        if (listening) listen(fd, 4);
+        if (listening)
+            listen(fd, 4);
     }
     ~Listener() { close(fd); }
     std::string setting() const { return "127.0.0.1:" + std::to_string(port); }
     // The next client, or -1 after two seconds; non-blocking. The line gets on with its
     // connecting meanwhile, as the UART's calls would make it.
-    int accept_one(pc::TcpLine& line) {
+    int accept_one(pc::TcpLine& line)
+    {
         int c = -1;
         eventually([&] {
             line.connected();
-            pollfd p {fd, POLLIN, 0};
-            if (poll(&p, 1, 0) > 0) c = accept(fd, nullptr, nullptr);
+            pollfd p{fd, POLLIN, 0};
+            if (poll(&p, 1, 0) > 0)
+                c = accept(fd, nullptr, nullptr);
             return c >= 0;
         });
-        if (c >= 0) fcntl(c, F_SETFL, O_NONBLOCK);
+        if (c >= 0)
+            fcntl(c, F_SETFL, O_NONBLOCK);
         return c;
     }
 };
 
-TEST(TcpLine, CarriesBytesBothWays) {
+TEST(TcpLine, CarriesBytesBothWays)
+{
     Listener server;
     auto line = pc::TcpLine::open(server.setting());
     ASSERT_TRUE(line);
@@ -464,14 +521,16 @@ TEST(TcpLine, CarriesBytesBothWays) {
     EXPECT_GE(line->wait_fd(), 0);
     EXPECT_EQ(line->modem_status(), pc::LINE_CTS | pc::LINE_DSR | pc::LINE_DCD);
 
-    for (uint8_t b : AWKWARD) ASSERT_TRUE(line->send(b));
+    for (uint8_t b : AWKWARD)
+        ASSERT_TRUE(line->send(b));
     EXPECT_EQ(read_n(peer, AWKWARD.size()), AWKWARD);
     write_all(peer, AWKWARD);
     EXPECT_EQ(receive_n(*line, AWKWARD.size()), AWKWARD);
     close(peer);
 }
 
-TEST(TcpLine, PeerGoneMeansSendFailsWithoutSignalThenReconnects) {
+TEST(TcpLine, PeerGoneMeansSendFailsWithoutSignalThenReconnects)
+{
     signal(SIGPIPE, SIG_DFL);  // a write to a closed socket would end the test
     Listener server;
     auto line = pc::TcpLine::open(server.setting(), nullptr, 20);
@@ -485,7 +544,8 @@ TEST(TcpLine, PeerGoneMeansSendFailsWithoutSignalThenReconnects) {
     // What the peer said before it went is still delivered.
     EXPECT_EQ(receive_n(*line, 3), (Bytes{'b', 'y', 'e'}));
     auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 1000; ++i) EXPECT_FALSE(line->send('x')) << i;
+    for (int i = 0; i < 1000; ++i)
+        EXPECT_FALSE(line->send('x')) << i;
     EXPECT_FALSE(line->connected() && line->wait_fd() < 0);
 
     int again = server.accept_one(*line);
@@ -497,7 +557,8 @@ TEST(TcpLine, PeerGoneMeansSendFailsWithoutSignalThenReconnects) {
     close(again);
 }
 
-TEST(TcpLine, SilentUntilTheServerListensThenConnects) {
+TEST(TcpLine, SilentUntilTheServerListensThenConnects)
+{
     Listener server(false);  // bound, not listening: connections are refused
     auto line = pc::TcpLine::open(server.setting(), nullptr, 20);
     ASSERT_TRUE(line);
@@ -520,9 +581,10 @@ TEST(TcpLine, SilentUntilTheServerListensThenConnects) {
     close(peer);
 }
 
-TEST(TcpLine, BadSettingsAreRefusedWithAReason) {
-    const char* cases[] = {"localhost", "localhost:", ":4000", "localhost:0", "localhost:65536",
-                           "localhost:40x0", "[::1:4000"};
+TEST(TcpLine, BadSettingsAreRefusedWithAReason)
+{
+    const char* cases[] = {"localhost",       "localhost:",     ":4000",    "localhost:0",
+                           "localhost:65536", "localhost:40x0", "[::1:4000"};
     for (const char* setting : cases) {
         std::string error;
         EXPECT_FALSE(pc::TcpLine::open(setting, &error)) << setting;
@@ -537,19 +599,23 @@ TEST(TcpLine, BadSettingsAreRefusedWithAReason) {
 
 struct TestClock {
     int64_t now = 1'800'000'000'000;
-    pc::SimLine::Clock fn() {
+    pc::SimLine::Clock fn()
+    {
         return [this] { return now; };
     }
 };
 
-Bytes drain(pc::Line& line) {
+Bytes drain(pc::Line& line)
+{
     Bytes got;
     uint8_t b, e;
-    while (line.receive(&b, &e)) got.push_back(b);
+    while (line.receive(&b, &e))
+        got.push_back(b);
     return got;
 }
 
-TEST(SimLine, AnswersAtTheLineRateSetByTheUart) {
+TEST(SimLine, AnswersAtTheLineRateSetByTheUart)
+{
     struct Case {
         unsigned baud;
         int data_bits;
@@ -558,7 +624,10 @@ TEST(SimLine, AnswersAtTheLineRateSetByTheUart) {
         size_t after_100ms;  // bytes delivered after 100 ms
     };
     const Case cases[] = {
-        {19200, 8, 'N', 1, 192}, {9600, 8, 'N', 1, 96}, {9600, 7, 'E', 2, 87}, {1200, 8, 'N', 1, 12},
+        {19200, 8, 'N', 1, 192},
+        {9600, 8, 'N', 1, 96},
+        {9600, 7, 'E', 2, 87},
+        {1200, 8, 'N', 1, 12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.baud);
@@ -579,7 +648,8 @@ TEST(SimLine, AnswersAtTheLineRateSetByTheUart) {
     }
 }
 
-TEST(SimLine, NextEventTellsWhenTheAnswerArrives) {
+TEST(SimLine, NextEventTellsWhenTheAnswerArrives)
+{
     TestClock clock;
     pc::SimLine line(clock.fn(), false);
     EXPECT_EQ(line.next_event_ms(), -1);
@@ -592,7 +662,8 @@ TEST(SimLine, NextEventTellsWhenTheAnswerArrives) {
     EXPECT_EQ(line.next_event_ms(), -1);
 }
 
-TEST(SimLine, AClockSetBackDoesNotStrandTheAnswer) {
+TEST(SimLine, AClockSetBackDoesNotStrandTheAnswer)
+{
     TestClock clock;
     pc::SimLine line(clock.fn(), false);
     ASSERT_TRUE(line.send(sim::POLL));
@@ -602,27 +673,35 @@ TEST(SimLine, AClockSetBackDoesNotStrandTheAnswer) {
     EXPECT_EQ(drain(line), Bytes{sim::POLL_REPLY});
 }
 
-TEST(SimLine, ATakeIsMadeAndReportedBack) {
+TEST(SimLine, ATakeIsMadeAndReportedBack)
+{
     TestClock clock;
     pc::SimLine line(clock.fn(), false);
-    for (uint8_t b : sim::take_message(0x12, 0x34)) ASSERT_TRUE(line.send(b));
+    for (uint8_t b : sim::take_message(0x12, 0x34))
+        ASSERT_TRUE(line.send(b));
     clock.now += 10;
     EXPECT_EQ(drain(line), sim::take_message(0x12, 0x34));
     EXPECT_EQ(line.controller().route(0x12), 0x34);
 }
 
-std::string text(const Bytes& b) { return std::string(b.begin(), b.end()); }
+std::string text(const Bytes& b)
+{
+    return std::string(b.begin(), b.end());
+}
 
-TEST(SimLine, ModemAnswersDialsConnectsAndHangsUpOnDtr) {
+TEST(SimLine, ModemAnswersDialsConnectsAndHangsUpOnDtr)
+{
     TestClock clock;
     pc::SimLine line(clock.fn(), true);
     line.set_modem_control(true, true);
     EXPECT_EQ(line.modem_status(), pc::LINE_CTS | pc::LINE_DSR);  // no carrier on hook
-    for (char c : std::string("ATE0\r")) line.send(uint8_t(c));
+    for (char c : std::string("ATE0\r"))
+        line.send(uint8_t(c));
     clock.now += 50;
     EXPECT_EQ(text(drain(line)), "ATE0\r\r\nOK\r\n");
 
-    for (char c : std::string("ATDT5551234\r")) line.send(uint8_t(c));
+    for (char c : std::string("ATDT5551234\r"))
+        line.send(uint8_t(c));
     int wait = line.next_event_ms();
     EXPECT_GT(wait, 0);
     clock.now += wait;
@@ -645,7 +724,8 @@ TEST(SimLine, ModemAnswersDialsConnectsAndHangsUpOnDtr) {
 
 struct ScopedEnv {
     std::string name;
-    ScopedEnv(const std::string& n, const char* value) : name(n) {
+    ScopedEnv(const std::string& n, const char* value) : name(n)
+    {
         if (value)
             setenv(name.c_str(), value, 1);
         else
@@ -654,7 +734,8 @@ struct ScopedEnv {
     ~ScopedEnv() { unsetenv(name.c_str()); }
 };
 
-TEST(OpenConfiguredLine, EachKindOfSetting) {
+TEST(OpenConfiguredLine, EachKindOfSetting)
+{
     Pty pty;
     Listener server;
     std::string tcp = "tcp:" + server.setting();
@@ -684,7 +765,8 @@ TEST(OpenConfiguredLine, EachKindOfSetting) {
     EXPECT_FALSE(pc::open_configured_line(5));
 }
 
-TEST(OpenConfiguredLine, AFailureNamesTheDeviceAndTheSetting) {
+TEST(OpenConfiguredLine, AFailureNamesTheDeviceAndTheSetting)
+{
     const std::pair<const char*, std::string> cases[] = {
         {"/dev/no-such-serial-device",
          "COM2: cannot open /dev/no-such-serial-device (No such file or directory); set "
@@ -705,7 +787,8 @@ TEST(OpenConfiguredLine, AFailureNamesTheDeviceAndTheSetting) {
     EXPECT_NE(access("/tmp/dravik7-lines-ran", F_OK), 0);
 }
 
-TEST(OpenConfiguredLine, UnsetOrEmptyMeansTheMatchingTtyS) {
+TEST(OpenConfiguredLine, UnsetOrEmptyMeansTheMatchingTtyS)
+{
     for (int com = 1; com <= 4; ++com) {
         std::string name = "DRAVIK7_COM" + std::to_string(com);
         std::string expected = "/dev/ttyS" + std::to_string(com - 1);
@@ -730,22 +813,26 @@ struct Com2 {
     static inline char ring[4000];
     explicit Com2(const char* setting) : env("DRAVIK7_COM2", setting) { pc::reset_hardware(); }
     ~Com2() { pc::reset_hardware(); }
-    bool open() {
+    bool open()
+    {
         return init_port(2, 19200, 'N', 8, 1) == 1 && set_port_bufin(2, ring, sizeof ring) == 1 &&
                init_handl(2) == 1;
     }
     // What the ring holds once n bytes are in (or two seconds have passed).
-    Bytes take(size_t n) {
+    Bytes take(size_t n)
+    {
         Bytes got;
         eventually([&] {
-            while (got.size() < n && check_port_hw(2) > 0) got.push_back(getc_com(2));
+            while (got.size() < n && check_port_hw(2) > 0)
+                got.push_back(getc_com(2));
             return got.size() >= n;
         });
         return got;
     }
 };
 
-TEST(LineThroughTheUart, PtyAt19200_8N1BothWays) {
+TEST(LineThroughTheUart, PtyAt19200_8N1BothWays)
+{
     Pty pty;
     Com2 com(pty.slave.c_str());
     ASSERT_TRUE(com.open());
@@ -761,7 +848,8 @@ TEST(LineThroughTheUart, PtyAt19200_8N1BothWays) {
     EXPECT_EQ(reset_port(2), 1);
 }
 
-TEST(LineThroughTheUart, SimAnswersThePoll) {
+TEST(LineThroughTheUart, SimAnswersThePoll)
+{
     pc::set_clock_source(nullptr);
     Com2 com("sim");
     ASSERT_TRUE(com.open());
@@ -775,7 +863,8 @@ TEST(LineThroughTheUart, SimAnswersThePoll) {
     EXPECT_EQ(reset_port(2), 1);
 }
 
-TEST(LineThroughTheUart, AMissingDeviceIsNoUartAndSaysWhatToSet) {
+TEST(LineThroughTheUart, AMissingDeviceIsNoUartAndSaysWhatToSet)
+{
     Com2 com("/dev/no-such-serial-device");
     testing::internal::CaptureStderr();
     EXPECT_EQ(QueryPortUART(2), 0);

@@ -84,7 +84,7 @@ inline int16_t one_call(const std::vector<uint8_t>& bytes)
 // Frames as the controller builds them.
 inline std::vector<uint8_t> take_frame(uint8_t output, uint8_t input)
 {
-    return {wire::TAKE, uint8_t(output >> 4), uint8_t(output & 0x0F), uint8_t(input & 0x7F),
+    return {wire::TAKE,          uint8_t(output >> 4),  uint8_t(output & 0x0F), uint8_t(input & 0x7F),
             uint8_t(input >> 7), uint8_t(input & 0x7F), wire::END_BYTE};
 }
 
@@ -173,7 +173,8 @@ struct Image {
     {
         return memcmp(outputs, o.outputs, sizeof outputs) == 0 &&
                memcmp(button_tables, o.button_tables, sizeof button_tables) == 0 &&
-               memcmp(output_button_templates, o.output_button_templates, sizeof output_button_templates) == 0 &&
+               memcmp(output_button_templates, o.output_button_templates, sizeof output_button_templates) ==
+                   0 &&
                memcmp(input_alphas, o.input_alphas, sizeof input_alphas) == 0 &&
                memcmp(output_alphas, o.output_alphas, sizeof output_alphas) == 0 &&
                got_mcu_xmap == o.got_mcu_xmap && got_sysinfo == o.got_sysinfo;
@@ -199,8 +200,8 @@ inline void seed_image()
 // The parser is idle: no frame open, nothing stored, every stored byte back at 0xFF.
 inline bool parser_idle()
 {
-    if (ctl_char != 0xFF || address_1 != 0xFF || address_2 != 0xFF || rx_buf != 0xFF ||
-        check_sum != 0 || temp_buffer_count != 0)
+    if (ctl_char != 0xFF || address_1 != 0xFF || address_2 != 0xFF || rx_buf != 0xFF || check_sum != 0 ||
+        temp_buffer_count != 0)
         return false;
     for (char c : temp_recv_buffer)
         if (uint8_t(c) != 0xFF)

@@ -17,14 +17,10 @@ using harness::Session;
 namespace {
 
 const char* const items[] = {
-    "Edit Input Alpha Labels & Links",
-    "Edit Output Alpha Labels & Links",
-    "Edit Pushbutton Assignments",
-    "Dynamic Crosspoint Map",
-    "Save Complete System To Disk",
-    "Restore Complete System From Disk",
-    "Retrieve Current Frame Configuration",
-    "Exit Control Software",
+    "Edit Input Alpha Labels & Links",      "Edit Output Alpha Labels & Links",
+    "Edit Pushbutton Assignments",          "Dynamic Crosspoint Map",
+    "Save Complete System To Disk",         "Restore Complete System From Disk",
+    "Retrieve Current Frame Configuration", "Exit Control Software",
 };
 
 int item_length(int item)
@@ -40,9 +36,11 @@ void expect_highlight_on(const Session& s, int item)
         EXPECT_SCREEN_TEXT(s, 22, 8 + n, items[n - 1]);
         int bg = n == item ? BLUE : LIGHTGRAY;
         EXPECT_TRUE(s.colours_are(22, 8 + n, item_length(n), WHITE, bg))
-            << "item " << n << " with the bar on " << item << "\n" << s.screen_dump();
+            << "item " << n << " with the bar on " << item << "\n"
+            << s.screen_dump();
         EXPECT_TRUE(s.colours_are(22 + item_length(n), 8 + n, 1, DARKGRAY, LIGHTGRAY))
-            << "after item " << n << "\n" << s.screen_dump();
+            << "after item " << n << "\n"
+            << s.screen_dump();
     }
     EXPECT_EQ(menu, item);
     EXPECT_EQ(s.cursor_x(), 22);
@@ -125,9 +123,8 @@ TEST(MenuHighlight, UpAndDownMoveTheBarAndWrapAround)
         std::string moves;  // D down, U up
         int item;
     } cases[] = {
-        {"D", 2},       {"DD", 3},    {"DDDDDDD", 8}, {"DDDDDDDD", 1}, {"U", 8},
-        {"UU", 7},      {"UD", 1},    {"DU", 1},      {"UUUUUUUU", 1}, {"DDDUDUUU", 1},
-        {"UDDDDDD", 6},
+        {"D", 2},  {"DD", 3}, {"DDDDDDD", 8},  {"DDDDDDDD", 1}, {"U", 8},       {"UU", 7},
+        {"UD", 1}, {"DU", 1}, {"UUUUUUUU", 1}, {"DDDUDUUU", 1}, {"UDDDDDD", 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("moves " + c.moves);
@@ -236,8 +233,8 @@ TEST(MainLoop, ClicksOutsideTheItemTextsDoNothing)
     std::string menu_picture;
     s.until_text("MAIN SYSTEM CONTROL MENU").check([&](Session& s) { menu_picture = picture(s); });
     // The "n)" labels, just left and right of the text columns, the box frame, the shaded ground.
-    const int cells[][2] = {{18, 13}, {19, 16}, {21, 13}, {57, 14}, {15, 16}, {40, 8},
-                            {40, 17}, {70, 13}, {40, 22}, {40, 25}};
+    const int cells[][2] = {{18, 13}, {19, 16}, {21, 13}, {57, 14}, {15, 16},
+                            {40, 8},  {40, 17}, {70, 13}, {40, 22}, {40, 25}};
     for (const auto& at : cells)
         s.click(at[0], at[1]);
     // A button held down outside every region, for a long time.
@@ -283,8 +280,7 @@ TEST(MainLoop, KeysEnterAndClicksOpenTheBuiltScreens)
          },
          map_is_up},
         {"click on item 4", [](Session& s) { s.click(30, 12); }, map_is_up},
-        {"7", [](Session& s) { s.key('7'); },
-         [] { return screen_active == SCREEN_RETRIEVAL; }},
+        {"7", [](Session& s) { s.key('7'); }, [] { return screen_active == SCREEN_RETRIEVAL; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

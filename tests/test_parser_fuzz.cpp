@@ -49,37 +49,47 @@ private:
     Bytes frame()
     {
         switch (pick(20)) {
-        case 0: case 1: case 2: {
+        case 0:
+        case 1:
+        case 2: {
             Bytes v(CHANNELS);
-            for (auto& x : v) x = uint8_t(pick(256));
+            for (auto& x : v)
+                x = uint8_t(pick(256));
             return pair_frame(wire::MAP_MESSAGE, v);
         }
         case 3: {
             Bytes v(CHANNELS + TEMPLATES * BUTTONS);
-            for (auto& x : v) x = uint8_t(pick(256));
+            for (auto& x : v)
+                x = uint8_t(pick(256));
             // Templates in range, but now and then one above 63, which refuses the whole report.
-            for (int k = 0; k < CHANNELS; ++k) v[size_t(k)] %= TEMPLATES;
-            if (pick(4) == 0) v[pick(CHANNELS)] = uint8_t(TEMPLATES + pick(256 - TEMPLATES));
+            for (int k = 0; k < CHANNELS; ++k)
+                v[size_t(k)] %= TEMPLATES;
+            if (pick(4) == 0)
+                v[pick(CHANNELS)] = uint8_t(TEMPLATES + pick(256 - TEMPLATES));
             return pair_frame(wire::BUTTONS, v);
         }
-        case 4: case 5: {
+        case 4:
+        case 5: {
             Bytes v(CHANNELS * 8);
-            for (auto& x : v) x = data();
+            for (auto& x : v)
+                x = data();
             return alpha_frame(pick(2) ? wire::INPUT_ALPHAS : wire::OUTPUT_ALPHAS, v);
         }
         case 6: {
             Bytes v(1 + pick(6));
-            for (auto& x : v) x = uint8_t(pick(256));
+            for (auto& x : v)
+                x = uint8_t(pick(256));
             return pair_frame(wire::ADDRESSED_FRAME, v, {data(), data()});
         }
         case 7: {  // a handled type with a length of its own choosing
             static const uint8_t types[] = {wire::MAP_MESSAGE, wire::BUTTONS, wire::TAKE, wire::INPUT_ALPHAS};
             uint8_t type = types[pick(4)];
             Bytes v(pick(600));
-            for (auto& x : v) x = type == wire::INPUT_ALPHAS ? data() : uint8_t(pick(256));
+            for (auto& x : v)
+                x = type == wire::INPUT_ALPHAS ? data() : uint8_t(pick(256));
             return type == wire::INPUT_ALPHAS ? alpha_frame(type, v)
-                   : type == wire::TAKE        ? pair_frame(type, v, {data(), data()})
-                                             : pair_frame(type, v);
+                   : type == wire::TAKE       ? pair_frame(type, v, {data(), data()})
+                                              : pair_frame(type, v);
         }
         default: {
             // Address bytes as any data byte: only their low 4 bits count.
@@ -181,7 +191,8 @@ TEST(ParserFuzz, AnyByteStreamChangesTheImageOnlyThroughGoodFrames)
     close_test_port();
     // The run is only worth something if good frames of every type got through.
     EXPECT_GT(applied_changes, calls / 20);
-    for (uint8_t type : {wire::TAKE, wire::MAP_MESSAGE, wire::BUTTONS, wire::INPUT_ALPHAS, wire::OUTPUT_ALPHAS})
+    for (uint8_t type :
+         {wire::TAKE, wire::MAP_MESSAGE, wire::BUTTONS, wire::INPUT_ALPHAS, wire::OUTPUT_ALPHAS})
         EXPECT_GT(model.applied[type], 10) << "frames of type " << int(type);
 }
 

@@ -24,53 +24,67 @@ namespace {
 
 class Presenter : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         setenv("TERM", "xterm-256color", 1);
         unsetenv("LINES");
         unsetenv("COLUMNS");
         winsize ws{25, 80, 0, 0};
-        if (openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) GTEST_SKIP() << "no pseudo-terminals here";
+        if (openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0)
+            GTEST_SKIP() << "no pseudo-terminals here";
         pc::reset_console();
         backend_ = pc::make_terminal_backend_on(slave_, slave_, true);
         pc::set_console_backend(backend_.get());
     }
-    void TearDown() override {
-        if (slave_ < 0) return;
+    void TearDown() override
+    {
+        if (slave_ < 0)
+            return;
         pc::set_console_backend(nullptr);
         backend_.reset();
         pc::reset_console();
-        if (master_ >= 0) close(master_);
+        if (master_ >= 0)
+            close(master_);
         close(slave_);
     }
 
     // Everything the terminal has been sent so far.
-    std::string drain() {
+    std::string drain()
+    {
         std::string out;
         char buf[8192];
         pollfd p{master_, POLLIN, 0};
         while (::poll(&p, 1, 30) > 0) {
             ssize_t n = read(master_, buf, sizeof buf);
-            if (n <= 0) break;
+            if (n <= 0)
+                break;
             out.append(buf, size_t(n));
         }
         return out;
     }
-    void type(const std::string& bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
-    void resize(unsigned short rows, unsigned short cols) {
+    void type(const std::string& bytes)
+    {
+        ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    }
+    void resize(unsigned short rows, unsigned short cols)
+    {
         winsize ws{rows, cols, 0, 0};
         ioctl(master_, TIOCSWINSZ, &ws);
         raise(SIGWINCH);  // the test is not the pty's foreground process, so no signal comes
     }
     // Polls until a key arrives (or a few tries pass).
-    void poll_for_key() {
-        for (int i = 0; i < 20 && !kbhit(); ++i) backend_->poll(10);
+    void poll_for_key()
+    {
+        for (int i = 0; i < 20 && !kbhit(); ++i)
+            backend_->poll(10);
     }
 
     int master_ = -1, slave_ = -1;
     std::unique_ptr<pc::ConsoleBackend> backend_;
 };
 
-TEST_F(Presenter, DrawsChangesInPcColoursAndNothingWhenNothingChanged) {
+TEST_F(Presenter, DrawsChangesInPcColoursAndNothingWhenNothingChanged)
+{
     setcursortype(CURSOR_HIDDEN);  // a moving cursor is a change too
     textattr(0x67);                // light grey on brown
     gotoxy(5, 3);
@@ -100,7 +114,8 @@ TEST_F(Presenter, DrawsChangesInPcColoursAndNothingWhenNothingChanged) {
     EXPECT_LT(one.size(), 64u) << one.substr(1);  // that cell, not the screen
 }
 
-TEST_F(Presenter, AChangedCellIsPlacedAndColouredAndAWholeRepaintKeepsIt) {
+TEST_F(Presenter, AChangedCellIsPlacedAndColouredAndAWholeRepaintKeepsIt)
+{
     setcursortype(CURSOR_HIDDEN);
     textattr(0x07);
     gotoxy(1, 1);
@@ -125,7 +140,8 @@ TEST_F(Presenter, AChangedCellIsPlacedAndColouredAndAWholeRepaintKeepsIt) {
     EXPECT_NE(whole.find('Z'), std::string::npos);
 }
 
-TEST_F(Presenter, ATerminalWhoseStringsCarryDelaysGetsNoDelayMarks) {
+TEST_F(Presenter, ATerminalWhoseStringsCarryDelaysGetsNoDelayMarks)
+{
     setenv("TERM", "vt100", 1);  // read when the screen is taken over
     backend_->poll(0);
     drain();
@@ -138,7 +154,8 @@ TEST_F(Presenter, ATerminalWhoseStringsCarryDelaysGetsNoDelayMarks) {
     EXPECT_EQ(one.find("$<"), std::string::npos) << one.substr(1);
 }
 
-TEST_F(Presenter, KeysAndMouseReportsReachTheBiosAndTheDriver) {
+TEST_F(Presenter, KeysAndMouseReportsReachTheBiosAndTheDriver)
+{
     backend_->poll(0);
     drain();
     type("\033[6;5~\033OA\xc3\xa9\033[<0;5;3M\033[<0;5;3m");
@@ -157,7 +174,8 @@ TEST_F(Presenter, KeysAndMouseReportsReachTheBiosAndTheDriver) {
     EXPECT_EQ(r.x.bx & 1, 0);
 }
 
-TEST_F(Presenter, LoneEscIsTheEscKeyOnceTheTerminalIsQuiet) {
+TEST_F(Presenter, LoneEscIsTheEscKeyOnceTheTerminalIsQuiet)
+{
     backend_->poll(0);
     type("\033");
     backend_->poll(5);
@@ -167,7 +185,8 @@ TEST_F(Presenter, LoneEscIsTheEscKeyOnceTheTerminalIsQuiet) {
     EXPECT_EQ(bioskey(0), 0x011B);
 }
 
-TEST_F(Presenter, SmallWindowShowsANoticeAndTheScreenComesBack) {
+TEST_F(Presenter, SmallWindowShowsANoticeAndTheScreenComesBack)
+{
     cputs("MENU TEXT");
     backend_->poll(0);
     drain();
@@ -187,7 +206,8 @@ TEST_F(Presenter, SmallWindowShowsANoticeAndTheScreenComesBack) {
     EXPECT_NE(back.find("changed underneath"), std::string::npos);
 }
 
-TEST_F(Presenter, AHugeWindowIsUsedAsItsTopLeftCorner) {
+TEST_F(Presenter, AHugeWindowIsUsedAsItsTopLeftCorner)
+{
     // ncurses cannot hold more than 32,767 rows or columns; a window that large must neither
     // stop the start nor crash a resize.
     resize(40000, 40000);
@@ -204,7 +224,8 @@ TEST_F(Presenter, AHugeWindowIsUsedAsItsTopLeftCorner) {
     }
 }
 
-TEST_F(Presenter, ATerminalThatCannotPlaceTheCursorIsRefused) {
+TEST_F(Presenter, ATerminalThatCannotPlaceTheCursorIsRefused)
+{
     // As an unknown terminal type is (not tried here: ncurses leaks the failed start's memory).
     auto fresh = pc::make_terminal_backend_on(slave_, slave_, true);
     setenv("TERM", "dumb", 1);
@@ -222,7 +243,8 @@ TEST_F(Presenter, ATerminalThatCannotPlaceTheCursorIsRefused) {
     EXPECT_NE(said.find("\"dumb\" cannot place the cursor"), std::string::npos) << said;
 }
 
-TEST_F(Presenter, ShutdownGivesTheTerminalBack) {
+TEST_F(Presenter, ShutdownGivesTheTerminalBack)
+{
     backend_->poll(0);
     drain();
     backend_->shutdown();
@@ -230,27 +252,33 @@ TEST_F(Presenter, ShutdownGivesTheTerminalBack) {
     std::string out = drain();
     EXPECT_NE(out.find("\033[?1003l"), std::string::npos);
     EXPECT_NE(out.find("\033[?1049l"), std::string::npos);  // off the alternate screen
-    backend_->shutdown();  // a second time does nothing
+    backend_->shutdown();                                   // a second time does nothing
     EXPECT_EQ(drain(), "");
 }
 
 int shutdowns = 0;
-void count_shutdown() { ++shutdowns; }
+void count_shutdown()
+{
+    ++shutdowns;
+}
 
-TEST_F(Presenter, ATerminalThatGoesAwayRunsTheShutdownAndKeysBecomeEsc) {
+TEST_F(Presenter, ATerminalThatGoesAwayRunsTheShutdownAndKeysBecomeEsc)
+{
     backend_->poll(0);
     drain();
     shutdowns = 0;
     pc_set_shutdown_handler(count_shutdown);
     close(master_);
     master_ = -1;
-    for (int i = 0; i < 5; ++i) kbhit();
+    for (int i = 0; i < 5; ++i)
+        kbhit();
     EXPECT_EQ(shutdowns, 1);
     EXPECT_EQ(bioskey(0), 0x011B);
     EXPECT_EQ(bioskey(0), 0x011B);
 }
 
-TEST_F(Presenter, InputThatEndsGivesItsKeysFirstThenShutsDown) {
+TEST_F(Presenter, InputThatEndsGivesItsKeysFirstThenShutsDown)
+{
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     auto keys_only = pc::make_terminal_backend_on(fds[0], slave_, false);

@@ -67,7 +67,10 @@ Bytes labels_a_to_h(uint8_t last_of_label_9, uint8_t check)
     return cat({{wire::INPUT_ALPHAS}, chars, {check, wire::END_BYTE}});
 }
 
-std::vector<uint8_t> first(const std::vector<uint8_t>& v, size_t n) { return {v.begin(), v.begin() + n}; }
+std::vector<uint8_t> first(const std::vector<uint8_t>& v, size_t n)
+{
+    return {v.begin(), v.begin() + n};
+}
 
 // A good report but for the last output's template, 64 (shown as 65): nothing may index the
 // tables with it.
@@ -81,7 +84,8 @@ Bytes template_65_report()
 std::vector<FrameCase> frame_cases()
 {
     Bytes map_of_ones = cat({{wire::MAP_MESSAGE}, repeat({0x01, 0x00}, CHANNELS), {0x00, wire::END_BYTE}});
-    Bytes map_ones_bad_check = cat({{wire::MAP_MESSAGE}, repeat({0x01, 0x00}, CHANNELS), {0x01, wire::END_BYTE}});
+    Bytes map_ones_bad_check =
+        cat({{wire::MAP_MESSAGE}, repeat({0x01, 0x00}, CHANNELS), {0x01, wire::END_BYTE}});
     auto set_map = [](const std::vector<uint8_t>& values) {
         return [values](Image& e) {
             memcpy(e.outputs, values.data(), CHANNELS);
@@ -91,15 +95,25 @@ std::vector<FrameCase> frame_cases()
     };
     return {
         // Frames applied.
-        {"take of input 200 to output 37", {0xFE, 0x02, 0x05, 0x48, 0x01, 0x48, 0xFF}, 0,
+        {"take of input 200 to output 37",
+         {0xFE, 0x02, 0x05, 0x48, 0x01, 0x48, 0xFF},
+         0,
          [](Image& e) { e.outputs[37] = 200; }},
-        {"take of input 0 to output 255", {0xFE, 0x0F, 0x0F, 0x00, 0x00, 0x00, 0xFF}, 0,
+        {"take of input 0 to output 255",
+         {0xFE, 0x0F, 0x0F, 0x00, 0x00, 0x00, 0xFF},
+         0,
          [](Image& e) { e.outputs[255] = 0; }},
-        {"only the low 4 bits of each address byte count", {0xFE, 0x1F, 0x12, 0x05, 0x00, 0x05, 0xFF}, 0,
+        {"only the low 4 bits of each address byte count",
+         {0xFE, 0x1F, 0x12, 0x05, 0x00, 0x05, 0xFF},
+         0,
          [](Image& e) { e.outputs[0xF2] = 5; }},
-        {"high bits of the second address byte are ignored too", {0xFE, 0x70, 0x7A, 0x05, 0x00, 0x05, 0xFF}, 0,
+        {"high bits of the second address byte are ignored too",
+         {0xFE, 0x70, 0x7A, 0x05, 0x00, 0x05, 0xFF},
+         0,
          [](Image& e) { e.outputs[0x0A] = 5; }},
-        {"only bit 0 of a pair's second byte counts", {0xFE, 0x00, 0x01, 0x05, 0x03, 0x05, 0xFF}, 0,
+        {"only bit 0 of a pair's second byte counts",
+         {0xFE, 0x00, 0x01, 0x05, 0x03, 0x05, 0xFF},
+         0,
          [](Image& e) { e.outputs[1] = 0x85; }},
         {"map of every output on input 1, check byte 0", map_of_ones, 1,
          set_map(std::vector<uint8_t>(CHANNELS, 1))},
@@ -150,12 +164,12 @@ std::vector<FrameCase> frame_cases()
         {"map one pair long", pair_frame(wire::MAP_MESSAGE, cat({map_values(3), {9}})), 1, nullptr},
         {"button tables one pair short",
          pair_frame(wire::BUTTONS, first(button_values(5), CHANNELS + TEMPLATES * BUTTONS - 1)), 2, nullptr},
-        {"button tables naming template 65 for the last output", pair_frame(wire::BUTTONS, template_65_report()),
-         2, nullptr},
+        {"button tables naming template 65 for the last output",
+         pair_frame(wire::BUTTONS, template_65_report()), 2, nullptr},
         {"input labels one character short", alpha_frame(wire::INPUT_ALPHAS, first(alpha_chars(1), 2047)), 3,
          nullptr},
-        {"output labels one character long", alpha_frame(wire::OUTPUT_ALPHAS, cat({alpha_chars(1), {'x'}})), 4,
-         nullptr},
+        {"output labels one character long", alpha_frame(wire::OUTPUT_ALPHAS, cat({alpha_chars(1), {'x'}})),
+         4, nullptr},
     };
 }
 
@@ -197,13 +211,15 @@ TEST_F(ReceiveParser, CodeDescribesTheLastByteOfTheCall)
         {"nothing waiting", {}, 0},
         {"a take, then a map", cat({take, map}), 1},
         {"a map, then a take", cat({map, take}), 0},
-        {"a rejected byte, then a good frame", cat({{0xFF, 0x05}, alpha_frame(wire::INPUT_ALPHAS, alpha_chars(0))}), 3},
+        {"a rejected byte, then a good frame",
+         cat({{0xFF, 0x05}, alpha_frame(wire::INPUT_ALPHAS, alpha_chars(0))}), 3},
         {"a good frame, then a rejected byte", cat({take, {0x05}}), 99},
         {"a frame left open", cat({take, first(map, 40)}), 1},
         {"a poll reply alone", {wire::POLL_REPLY}, 0},
         {"a poll reply after a rejection", {0x05, wire::POLL_REPLY}, 99},
         {"a poll reply inside a frame", cat({first(map, 50), {wire::POLL_REPLY}}), 1},
-        {"a poll reply after an output label message", cat({alpha_frame(wire::OUTPUT_ALPHAS, alpha_chars(0)), {wire::POLL_REPLY}}), 4},
+        {"a poll reply after an output label message",
+         cat({alpha_frame(wire::OUTPUT_ALPHAS, alpha_chars(0)), {wire::POLL_REPLY}}), 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -343,8 +359,11 @@ TEST_F(TakeOnDisplay, TakeOffThePageOrOnAnotherScreenDrawsNothing)
     struct {
         int16_t screen;
         uint8_t output;
-    } cases[] = {{SCREEN_XPOINT_MAP, 31}, {SCREEN_XPOINT_MAP, 48}, {SCREEN_MAIN_MENU, 37},
-                 {SCREEN_ALPHA_EDITOR, 37}, {SCREEN_HELP, 37}};
+    } cases[] = {{SCREEN_XPOINT_MAP, 31},
+                 {SCREEN_XPOINT_MAP, 48},
+                 {SCREEN_MAIN_MENU, 37},
+                 {SCREEN_ALPHA_EDITOR, 37},
+                 {SCREEN_HELP, 37}};
     for (auto c : cases) {
         SCOPED_TRACE(testing::Message() << "screen " << c.screen << " output " << int(c.output));
         screen_active = c.screen;
@@ -402,7 +421,7 @@ TEST_F(ReceiveParser, AppliedTablesReachTheServerFilesAndIgnoredOnesDoNot)
     struct {
         const char* name;
         Bytes frame;
-        const char* file;                      // the file written, nullptr for none
+        const char* file;                               // the file written, nullptr for none
         std::function<void(const std::string&)> check;  // its contents
     } cases[] = {
         {"map message", pair_frame(wire::MAP_MESSAGE, map_values(3)), "xptmap.ndf",
@@ -426,11 +445,14 @@ TEST_F(ReceiveParser, AppliedTablesReachTheServerFilesAndIgnoredOnesDoNot)
              EXPECT_EQ(got.find("oooooooo"), std::string::npos) << "the old output labels";
          }},
         {"map one pair short", pair_frame(wire::MAP_MESSAGE, first(map_values(3), 255)), nullptr, nullptr},
-        {"map with a wrong check byte", cat({{wire::MAP_MESSAGE}, repeat({0x01, 0x00}, CHANNELS), {0x01, wire::END_BYTE}}),
-         nullptr, nullptr},
+        {"map with a wrong check byte",
+         cat({{wire::MAP_MESSAGE}, repeat({0x01, 0x00}, CHANNELS), {0x01, wire::END_BYTE}}), nullptr,
+         nullptr},
         {"button tables one pair short",
-         pair_frame(wire::BUTTONS, first(button_values(5), CHANNELS + TEMPLATES * BUTTONS - 1)), nullptr, nullptr},
-        {"button tables naming template 65", pair_frame(wire::BUTTONS, template_65_report()), nullptr, nullptr},
+         pair_frame(wire::BUTTONS, first(button_values(5), CHANNELS + TEMPLATES * BUTTONS - 1)), nullptr,
+         nullptr},
+        {"button tables naming template 65", pair_frame(wire::BUTTONS, template_65_report()), nullptr,
+         nullptr},
         {"input labels one character short", alpha_frame(wire::INPUT_ALPHAS, first(alpha_chars(1), 2047)),
          nullptr, nullptr},
     };

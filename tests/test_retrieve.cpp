@@ -50,7 +50,8 @@ void feed(Session& s, const std::vector<uint8_t>& bytes)
 {
     const size_t piece = 1000;
     for (size_t at = 0; at < bytes.size(); at += piece)
-        s.line_in(std::vector<uint8_t>(bytes.begin() + at, bytes.begin() + std::min(bytes.size(), at + piece)));
+        s.line_in(
+            std::vector<uint8_t>(bytes.begin() + at, bytes.begin() + std::min(bytes.size(), at + piece)));
 }
 
 // The menu under the box, so that its restore shows; and the retrieval itself.
@@ -129,14 +130,13 @@ TEST(Retrieval, FourAnswersShowTheirStagesThenCloseAfterHalfASecond)
     feed(s, button_tables_message());
     s.until([&] { return stage(s) == "Button Tables "; });
     feed(s, alpha_message(sim::INPUT_ALPHAS, 'I'));
-    s.until([&] { return stage(s) == "Input Alphas  "; })
-        .passes(20)
-        .check([](Session& s) {
-            EXPECT_EQ(s.text(40, 20, 16), "╔══[ PLEASE WAIT") << "the box waits for the output labels";
-        });
+    s.until([&] { return stage(s) == "Input Alphas  "; }).passes(20).check([](Session& s) {
+        EXPECT_EQ(s.text(40, 20, 16), "╔══[ PLEASE WAIT") << "the box waits for the output labels";
+    });
     feed(s, alpha_message(sim::OUTPUT_ALPHAS, 'O'));
-    s.until([&] { return stage(s) == "Output Alphas "; })
-        .check([&](Session&) { last_stage_at = clock.now_ms(); });
+    s.until([&] { return stage(s) == "Output Alphas "; }).check([&](Session&) {
+        last_stage_at = clock.now_ms();
+    });
     EXPECT_EQ(s.run_function(retrieval_over_menu(s, &under)), harness::STILL_RUNNING);
 
     EXPECT_EQ(clock.now_ms() - last_stage_at, 500);
@@ -157,8 +157,9 @@ TEST(Retrieval, OutputLabelsAloneEndTheWaitNormally)
     Under under;
     s.passes(2);
     feed(s, alpha_message(sim::OUTPUT_ALPHAS, 'O'));
-    s.until([&] { return stage(s) == "Output Alphas "; })
-        .check([](Session& s) { EXPECT_FALSE(s.screen_contains("SYSTEM ERROR")); });
+    s.until([&] { return stage(s) == "Output Alphas "; }).check([](Session& s) {
+        EXPECT_FALSE(s.screen_contains("SYSTEM ERROR"));
+    });
     EXPECT_EQ(s.run_function(retrieval_over_menu(s, &under)), harness::STILL_RUNNING);
     expect_restored(s, under);
 }
@@ -210,15 +211,15 @@ TEST(Retrieval, ClicksOffTheEscLabelAndOtherKeysAreIgnored)
 {
     Session s;
     s.passes(2)
-        .click(70, 20)   // just left of "ESC"
-        .click(74, 20)   // just right of it
-        .click(71, 21)   // under it
-        .click(50, 22)   // inside the box
+        .click(70, 20)  // just left of "ESC"
+        .click(74, 20)  // just right of it
+        .click(71, 21)  // under it
+        .click(50, 22)  // inside the box
         .key('7')
         .key(13)
         .passes(3)
         .check(expect_wait_box)
-        .click(73, 20)   // the label's last cell
+        .click(73, 20)  // the label's last cell
         .until([&] { return s.screen_contains("SYSTEM ERROR"); });
     EXPECT_EQ(s.run_function([] {
         setup_ports();
@@ -235,7 +236,8 @@ TEST(Retrieval, MainMenuItemSevenByKeyEnterOrClick)
         std::function<void(Session&)> choose;
     } cases[] = {
         {"key 7", [](Session& s) { s.key('7'); }},
-        {"Enter on item 7", [](Session& s) {
+        {"Enter on item 7",
+         [](Session& s) {
              for (int k = 0; k < 6; k++)
                  s.key(208);  // Down from item 1
              s.key(13);
@@ -270,25 +272,22 @@ TEST(Retrieval, FetchAtStartUpReplacesTheMapRequestAndTheExitFile)
     // An exit file that would change every label if it were read.
     s.write_file("SYSCLOSE.INF", std::string(74496, 'Q'));
     std::string default_label;
-    s.until([] { return screen_active == SCREEN_RETRIEVAL; })
-        .check([&](Session& s) {
-            expect_wait_box(s);
-            std::vector<uint8_t> sent = s.line_out();
-            // The tick's own map requests may follow, but none went out before the fetch.
-            ASSERT_FALSE(sent.empty());
-            EXPECT_EQ(sent[0], CONFIG_REQUEST);
-            default_label = input_alphas[0];
-        });
+    s.until([] { return screen_active == SCREEN_RETRIEVAL; }).check([&](Session& s) {
+        expect_wait_box(s);
+        std::vector<uint8_t> sent = s.line_out();
+        // The tick's own map requests may follow, but none went out before the fetch.
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent[0], CONFIG_REQUEST);
+        default_label = input_alphas[0];
+    });
     feed(s, alpha_message(sim::OUTPUT_ALPHAS, 'O'));
-    s.until([] { return screen_active == SCREEN_MAIN_MENU; })
-        .passes(2)
-        .check([&](Session& s) {
-            EXPECT_TRUE(s.screen_contains("Retrieve Current Frame Configuration")) << s.screen_dump();
-            EXPECT_FALSE(s.screen_contains("PLEASE WAIT"));
-            EXPECT_EQ(std::string(input_alphas[0]), default_label);
-            EXPECT_NE(default_label, "QQQQQQQQ");
-            EXPECT_STREQ(output_alphas[0], "OOOOOOOO");
-        });
+    s.until([] { return screen_active == SCREEN_MAIN_MENU; }).passes(2).check([&](Session& s) {
+        EXPECT_TRUE(s.screen_contains("Retrieve Current Frame Configuration")) << s.screen_dump();
+        EXPECT_FALSE(s.screen_contains("PLEASE WAIT"));
+        EXPECT_EQ(std::string(input_alphas[0]), default_label);
+        EXPECT_NE(default_label, "QQQQQQQQ");
+        EXPECT_STREQ(output_alphas[0], "OOOOOOOO");
+    });
     EXPECT_EQ(s.run({"/F=Y", "/R=Y"}), harness::STILL_RUNNING);
 }
 

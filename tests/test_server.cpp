@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
-#include <memory>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,9 +39,9 @@ const char* const NDF_FILES[] = {"xptmap.ndf", "alpha.ndf", "inhbt.ndf", "butns.
     auto byte = [](const std::string& text, size_t k) {
         return k < text.size() ? std::to_string(uint8_t(text[k])) : std::string("end");
     };
-    return ::testing::AssertionFailure() << got.size() << " bytes where " << want.size()
-                                         << " were expected; first difference at offset " << at
-                                         << ": " << byte(got, at) << " instead of " << byte(want, at);
+    return ::testing::AssertionFailure()
+           << got.size() << " bytes where " << want.size() << " were expected; first difference at offset "
+           << at << ": " << byte(got, at) << " instead of " << byte(want, at);
 }
 
 std::string identity_bytes()
@@ -149,7 +149,7 @@ TEST(ServerFiles, TakeReportChangesOnlyTheCounterAndThatOutput)
         .until([] { return outputs[37] == 200; })
         .check([&](Session& s) {
             std::string expected = before;
-            expected[0] = 1;   // the start-up write stored 0
+            expected[0] = 1;  // the start-up write stored 0
             expected[38] = char(200);
             EXPECT_TRUE(same_bytes(s.read_file("xptmap.ndf"), expected));
         });
@@ -440,15 +440,14 @@ TEST(ServerBadFiles, WritersGiveUpSilentlyAndTheNextEventWritesAgain)
         int (*write)();
         size_t size;
     } writers[] = {
-        {"xptmap.ndf", write_server_xpoint_file, 257},
-        {"alpha.ndf", write_server_alpha_file, 4608},
-        {"butns.ndf", write_server_buttons_file, 4352},
-        {"status.ndf", write_server_status_file, 1},
+        {"xptmap.ndf", write_server_xpoint_file, 257},   {"alpha.ndf", write_server_alpha_file, 4608},
+        {"butns.ndf", write_server_buttons_file, 4352},  {"status.ndf", write_server_status_file, 1},
         {"inhbt.ndf", write_server_inhibit_file, 65536},
     };
     for (Obstacle obstacle : {DIRECTORY, FULL_DISK}) {
         for (const Writer& w : writers) {
-            SCOPED_TRACE(std::string(w.file) + (obstacle == DIRECTORY ? " as a directory" : " on a full disk"));
+            SCOPED_TRACE(std::string(w.file) +
+                         (obstacle == DIRECTORY ? " as a directory" : " on a full disk"));
             Session s;
             s.run_function([&] {
                 run_server = 1;

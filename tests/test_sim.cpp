@@ -19,37 +19,49 @@ using Bytes = std::vector<uint8_t>;
 
 // Everything the card or the modem has for the terminal.
 template <class FarEnd>
-Bytes drain(FarEnd& far_end) {
+Bytes drain(FarEnd& far_end)
+{
     Bytes out;
-    while (far_end.pending()) out.push_back(far_end.next_byte());
+    while (far_end.pending())
+        out.push_back(far_end.next_byte());
     return out;
 }
 
-Bytes drain_port(sim::Controller& card, int port) {
+Bytes drain_port(sim::Controller& card, int port)
+{
     Bytes out;
-    while (card.pending(port)) out.push_back(card.next_byte(port));
+    while (card.pending(port))
+        out.push_back(card.next_byte(port));
     return out;
 }
 
-std::string text_of(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
-
-void send(sim::Controller& card, const Bytes& bytes, int64_t now = 0) {
-    for (uint8_t b : bytes) card.receive(b, now);
+std::string text_of(const Bytes& bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
 }
 
-void send(sim::Modem& modem, const std::string& text, int64_t now = 0) {
-    for (char c : text) modem.receive(static_cast<uint8_t>(c), now);
+void send(sim::Controller& card, const Bytes& bytes, int64_t now = 0)
+{
+    for (uint8_t b : bytes)
+        card.receive(b, now);
+}
+
+void send(sim::Modem& modem, const std::string& text, int64_t now = 0)
+{
+    for (char c : text)
+        modem.receive(static_cast<uint8_t>(c), now);
 }
 
 // One frame as the terminal would take it apart, written here independently of the card's own
 // reader: control byte, data bytes, check byte, end byte.
 struct Decoded {
     uint8_t control = 0;
-    Bytes values;   // rebuilt pairs, or characters
+    Bytes values;  // rebuilt pairs, or characters
     bool check_ok = false;
 };
 
-Decoded decode(const Bytes& frame, bool characters) {
+Decoded decode(const Bytes& frame, bool characters)
+{
     Decoded d;
     EXPECT_GE(frame.size(), 3u);
     EXPECT_EQ(frame.back(), 0xFF);
@@ -57,45 +69,54 @@ Decoded decode(const Bytes& frame, bool characters) {
     size_t first = frame[0] == 0xFE ? 3 : 1;
     size_t check_at = frame.size() - 2;
     uint8_t sum = 0;
-    for (size_t i = 1; i < frame.size() - 1; ++i) EXPECT_LT(frame[i], 0x80) << "data byte " << i;
+    for (size_t i = 1; i < frame.size() - 1; ++i)
+        EXPECT_LT(frame[i], 0x80) << "data byte " << i;
     if (characters) {
-        for (size_t i = first; i < check_at; ++i) d.values.push_back(frame[i]);
+        for (size_t i = first; i < check_at; ++i)
+            d.values.push_back(frame[i]);
     } else {
         EXPECT_EQ((check_at - first) % 2, 0u);
         for (size_t i = first; i + 1 < check_at; i += 2)
             d.values.push_back(static_cast<uint8_t>((frame[i] & 0x7F) | ((frame[i + 1] & 1) << 7)));
     }
-    for (uint8_t v : d.values) sum = static_cast<uint8_t>(sum + v);
+    for (uint8_t v : d.values)
+        sum = static_cast<uint8_t>(sum + v);
     d.check_ok = (sum & 0x7F) == frame[check_at];
     return d;
 }
 
 // Splits a byte stream from the card into its messages (each starts with a control byte).
-std::vector<Bytes> messages_of(const Bytes& stream) {
+std::vector<Bytes> messages_of(const Bytes& stream)
+{
     std::vector<Bytes> out;
     for (uint8_t b : stream) {
         bool opens = b >= 0x80 && b != 0xFF;
-        if (opens || out.empty()) out.push_back({});
+        if (opens || out.empty())
+            out.push_back({});
         out.back().push_back(b);
     }
     return out;
 }
 
-Bytes label_frame(uint8_t control, const std::string& eight) {
+Bytes label_frame(uint8_t control, const std::string& eight)
+{
     sim::FrameWriter w(control);
     for (int label = 0; label < 256; ++label)
-        for (char c : eight) w.character(static_cast<uint8_t>(c));
+        for (char c : eight)
+            w.character(static_cast<uint8_t>(c));
     return w.finish();
 }
 
 // --- the framing ---------------------------------------------------------------------------------
 
-TEST(Wire, MessagesAreBuiltByteForByte) {
+TEST(Wire, MessagesAreBuiltByteForByte)
+{
     EXPECT_EQ(sim::take_message(37, 200), (Bytes{0xFE, 0x02, 0x05, 0x48, 0x01, 0x48, 0xFF}));
     EXPECT_EQ(sim::take_message(255, 0), (Bytes{0xFE, 0x0F, 0x0F, 0x00, 0x00, 0x00, 0xFF}));
 
     sim::FrameWriter map(0xF6);
-    for (int o = 0; o < 256; ++o) map.pair(1);
+    for (int o = 0; o < 256; ++o)
+        map.pair(1);
     Bytes m = map.finish();
     ASSERT_EQ(m.size(), 515u);
     EXPECT_EQ(m[1], 0x01);
@@ -107,15 +128,18 @@ TEST(Wire, MessagesAreBuiltByteForByte) {
     EXPECT_EQ(alpha[2049], 0x00);
     sim::FrameWriter one_off(0xFC);
     for (int label = 0; label < 256; ++label)
-        for (char c : std::string(label == 9 ? "ABCDEFGI" : "ABCDEFGH")) one_off.character(static_cast<uint8_t>(c));
+        for (char c : std::string(label == 9 ? "ABCDEFGI" : "ABCDEFGH"))
+            one_off.character(static_cast<uint8_t>(c));
     EXPECT_EQ(one_off.finish()[2049], 0x01);
 }
 
-TEST(Wire, ReaderTakesOnlyTheLowBitsOfAddressesAndPairs) {
+TEST(Wire, ReaderTakesOnlyTheLowBitsOfAddressesAndPairs)
+{
     sim::FrameReader reader({0xF5});
     Bytes frame{0xFE, 0x1F, 0x12, 0x05, 0x03, 0x05, 0xFF};  // value 0x85, check 0x85 & 0x7F
     sim::ReadResult last = sim::ReadResult::more;
-    for (uint8_t b : frame) last = reader.take(b);
+    for (uint8_t b : frame)
+        last = reader.take(b);
     ASSERT_EQ(last, sim::ReadResult::frame);
     EXPECT_EQ(reader.frame().output(), 0xF2);
     ASSERT_EQ(reader.frame().values.size(), 1u);
@@ -124,7 +148,8 @@ TEST(Wire, ReaderTakesOnlyTheLowBitsOfAddressesAndPairs) {
 
 // --- the controller card: answers -----------------------------------------------------------------
 
-TEST(Controller, StartsWithAPlausibleStudioFrame) {
+TEST(Controller, StartsWithAPlausibleStudioFrame)
+{
     sim::Controller card;
     EXPECT_EQ(card.input_label(0), "CAM 1   ");
     EXPECT_EQ(card.input_label(32), "VTR A   ");
@@ -132,11 +157,13 @@ TEST(Controller, StartsWithAPlausibleStudioFrame) {
     EXPECT_EQ(card.output_label(64), "TX 1    ");
     EXPECT_EQ(card.input_label(255), "SPARE 20");
     std::set<uint8_t> routed;
-    for (int o = 0; o < 256; ++o) routed.insert(card.route(o));
+    for (int o = 0; o < 256; ++o)
+        routed.insert(card.route(o));
     EXPECT_GT(routed.size(), 200u) << "routes are not all alike";
 }
 
-TEST(Controller, AnswersEachRequestWithItsMessages) {
+TEST(Controller, AnswersEachRequestWithItsMessages)
+{
     struct Case {
         uint8_t request;
         std::vector<std::pair<uint8_t, size_t>> answer;  // control byte and length of each message
@@ -163,7 +190,8 @@ TEST(Controller, AnswersEachRequestWithItsMessages) {
     }
 }
 
-TEST(Controller, ConfigurationMessagesCarryTheCardsTables) {
+TEST(Controller, ConfigurationMessagesCarryTheCardsTables)
+{
     sim::Controller card;
     card.receive(0xF2, 0);
     std::vector<Bytes> got = messages_of(drain(card));
@@ -172,12 +200,15 @@ TEST(Controller, ConfigurationMessagesCarryTheCardsTables) {
 
     Decoded map = decode(got[0], false);
     ASSERT_EQ(map.values.size(), 256u);
-    for (int o = 0; o < 256; ++o) EXPECT_EQ(map.values[o], config.routes[o]) << o;
+    for (int o = 0; o < 256; ++o)
+        EXPECT_EQ(map.values[o], config.routes[o]) << o;
 
     Decoded buttons = decode(got[1], false);
     ASSERT_EQ(buttons.values.size(), 4352u);
-    for (int o = 0; o < 256; ++o) EXPECT_EQ(buttons.values[o], config.output_templates[o]);
-    for (int i = 0; i < 4096; ++i) EXPECT_EQ(buttons.values[256 + i], config.button_tables[i]);
+    for (int o = 0; o < 256; ++o)
+        EXPECT_EQ(buttons.values[o], config.output_templates[o]);
+    for (int i = 0; i < 4096; ++i)
+        EXPECT_EQ(buttons.values[256 + i], config.button_tables[i]);
     // Bit 7 travels: template 3 holds inputs 192 and up.
     EXPECT_EQ(buttons.values[256 + 3 * 64 + 5], 197);
 
@@ -186,7 +217,8 @@ TEST(Controller, ConfigurationMessagesCarryTheCardsTables) {
     EXPECT_EQ(std::string(outputs.values.begin() + 64 * 8, outputs.values.begin() + 65 * 8), "TX 1    ");
 }
 
-TEST(Controller, ExecutesATakeAndReportsIt) {
+TEST(Controller, ExecutesATakeAndReportsIt)
+{
     sim::Controller card;
     send(card, sim::take_message(37, 200));
     EXPECT_EQ(card.route(37), 200);
@@ -197,7 +229,8 @@ TEST(Controller, ExecutesATakeAndReportsIt) {
     EXPECT_EQ(map.values[37], 200);
 }
 
-TEST(Controller, AnswersTheAskingPortAndReportsTakesOnEveryPort) {
+TEST(Controller, AnswersTheAskingPortAndReportsTakesOnEveryPort)
+{
     sim::Controller card;
     int second = card.open_port(), third = card.open_port();
     EXPECT_EQ(second, 1);
@@ -212,7 +245,8 @@ TEST(Controller, AnswersTheAskingPortAndReportsTakesOnEveryPort) {
     Bytes take = sim::take_message(37, 200);
     for (size_t i = 0; i < take.size(); ++i) {
         card.receive(take[i], 0, third);
-        if (i == 2) card.receive(0xF5, 0, 0);
+        if (i == 2)
+            card.receive(0xF5, 0, 0);
     }
     EXPECT_EQ(drain_port(card, 0), (Bytes{0xF4, 0xFE, 0x02, 0x05, 0x48, 0x01, 0x48, 0xFF}));
     EXPECT_EQ(drain_port(card, second), take);
@@ -228,31 +262,36 @@ TEST(Controller, AnswersTheAskingPortAndReportsTakesOnEveryPort) {
     EXPECT_FALSE(card.pending(second)) << "a reopened port starts empty";
 }
 
-TEST(Controller, AFloodOfRequestsKeepsTheBacklogBoundedAndItsFramesWhole) {
+TEST(Controller, AFloodOfRequestsKeepsTheBacklogBoundedAndItsFramesWhole)
+{
     std::vector<std::string> said;
     sim::Controller card;
     card.set_log([&](const std::string& line) { said.push_back(line); });
     card.receive(0xF1, 0);
     Bytes got{card.next_byte(), card.next_byte()};  // a map message is on its way
-    for (int i = 0; i < 200; ++i) card.receive(0xF2, 0);
+    for (int i = 0; i < 200; ++i)
+        card.receive(0xF2, 0);
     send(card, sim::take_message(9, 10));
     Bytes rest = drain(card);
     EXPECT_LE(rest.size(), sim::OUTBOX_LIMIT);
     EXPECT_GT(card.counts().crowded_out, 700);
     bool told = false;
-    for (const std::string& line : said) told |= line.find("old answers dropped") != std::string::npos;
+    for (const std::string& line : said)
+        told |= line.find("old answers dropped") != std::string::npos;
     EXPECT_TRUE(told);
 
     got.insert(got.end(), rest.begin(), rest.end());
     std::vector<Bytes> messages = messages_of(got);
     ASSERT_GE(messages.size(), 3u);
     EXPECT_EQ(messages.front().size(), 515u) << "the message on its way is finished";
-    for (const Bytes& m : messages) EXPECT_TRUE(decode(m, m[0] == 0xFC || m[0] == 0xFB).check_ok);
+    for (const Bytes& m : messages)
+        EXPECT_TRUE(decode(m, m[0] == 0xFC || m[0] == 0xFB).check_ok);
     EXPECT_EQ(messages.back(), sim::take_message(9, 10));
     EXPECT_EQ(messages[messages.size() - 2][0], 0xFB) << "whole answers go, oldest first";
 }
 
-TEST(Controller, KeepsLabelDownloads) {
+TEST(Controller, KeepsLabelDownloads)
+{
     sim::Controller card;
     send(card, label_frame(0xFB, "STUDIO 4"));
     EXPECT_TRUE(drain(card).empty()) << "a download has no answer";
@@ -265,17 +304,21 @@ TEST(Controller, KeepsLabelDownloads) {
     EXPECT_EQ(got[3], label_frame(0xFB, "STUDIO 4"));
 }
 
-Bytes button_download(const std::vector<uint8_t>& panels) {
+Bytes button_download(const std::vector<uint8_t>& panels)
+{
     sim::FrameWriter w(0xFD);
-    for (uint8_t v : panels) w.pair(v);
+    for (uint8_t v : panels)
+        w.pair(v);
     return w.finish();
 }
 
-TEST(Controller, KeepsButtonDownloadsAndReportsThemAsTemplates) {
+TEST(Controller, KeepsButtonDownloadsAndReportsThemAsTemplates)
+{
     // Outputs in groups of 8 share a button set; every set differs.
     std::vector<uint8_t> panels(256 * 32);
     for (int o = 0; o < 256; ++o)
-        for (int b = 0; b < 32; ++b) panels[o * 32 + b] = static_cast<uint8_t>((o / 8) * 7 + b * 3 + 128);
+        for (int b = 0; b < 32; ++b)
+            panels[o * 32 + b] = static_cast<uint8_t>((o / 8) * 7 + b * 3 + 128);
     sim::Controller card;
     Bytes download = button_download(panels);
     ASSERT_EQ(download.size(), 16387u);
@@ -287,25 +330,31 @@ TEST(Controller, KeepsButtonDownloadsAndReportsThemAsTemplates) {
     EXPECT_TRUE(std::equal(panels.begin(), panels.end(), config.panel_buttons.begin()));
     for (int o = 0; o < 256; ++o) {
         EXPECT_EQ(config.output_templates[o], o / 8) << "templates in order of first appearance";
-        for (int b = 0; b < 32; ++b) EXPECT_EQ(config.button_tables[config.output_templates[o] * 64 + b], panels[o * 32 + b]);
+        for (int b = 0; b < 32; ++b)
+            EXPECT_EQ(config.button_tables[config.output_templates[o] * 64 + b], panels[o * 32 + b]);
     }
 }
 
-TEST(Controller, MoreButtonSetsThanTemplatesTakeTheClosestTemplate) {
+TEST(Controller, MoreButtonSetsThanTemplatesTakeTheClosestTemplate)
+{
     std::vector<uint8_t> panels(256 * 32);
     for (int o = 0; o < 256; ++o)
-        for (int b = 0; b < 32; ++b) panels[o * 32 + b] = static_cast<uint8_t>(b);
-    for (int o = 0; o < 64; ++o) panels[o * 32 + (o % 32)] = static_cast<uint8_t>(200 + o / 32);  // 64 sets
-    panels[100 * 32 + 5] = 200;   // close to output 5's set
+        for (int b = 0; b < 32; ++b)
+            panels[o * 32 + b] = static_cast<uint8_t>(b);
+    for (int o = 0; o < 64; ++o)
+        panels[o * 32 + (o % 32)] = static_cast<uint8_t>(200 + o / 32);  // 64 sets
+    panels[100 * 32 + 5] = 200;                                          // close to output 5's set
     panels[100 * 32 + 6] = 250;
     sim::Controller card;
     send(card, button_download(panels));
     const sim::CardConfig& config = card.config();
     EXPECT_EQ(config.output_templates[100], 5);
-    for (int o = 0; o < 256; ++o) EXPECT_LT(config.output_templates[o], 64);
+    for (int o = 0; o < 256; ++o)
+        EXPECT_LT(config.output_templates[o], 64);
 }
 
-TEST(Controller, DropsBadFramesWithoutAWord) {
+TEST(Controller, DropsBadFramesWithoutAWord)
+{
     Bytes good = sim::take_message(10, 20);
     Bytes bad_check = good;
     bad_check[5] ^= 1;
@@ -325,7 +374,8 @@ TEST(Controller, DropsBadFramesWithoutAWord) {
         {"end byte alone", {0xFF}, {}},
         {"addressed frame", {0xF8, 0x00, 0x0A, 0x14, 0x00, 0x14, 0xFF}, {}},
         {"take cut by a poll", {0xFE, 0x00, 0x0A, 0xF5, 0x14, 0x00, 0x14, 0xFF}, {0xF4}},
-        {"take cut by another frame", {0xFE, 0x00, 0x0A, 0x14, 0xFE, 0x00, 0x0B, 0x15, 0x00, 0x15, 0xFF},
+        {"take cut by another frame",
+         {0xFE, 0x00, 0x0A, 0x14, 0xFE, 0x00, 0x0B, 0x15, 0x00, 0x15, 0xFF},
          sim::take_message(11, 21)},
         {"more than 20000 bytes", long_frame, {}},
     };
@@ -352,7 +402,8 @@ TEST(Controller, DropsBadFramesWithoutAWord) {
     EXPECT_EQ(card.counts().rejected, 2) << "the 20001st byte, then the stray end byte";
 }
 
-TEST(Controller, SurvivesAnyByteSequence) {
+TEST(Controller, SurvivesAnyByteSequence)
+{
     // Anyone on the machine can reach framesim's port: random bytes, rich in control bytes, with
     // every option on, must leave a card that still answers.
     std::mt19937 random(99);
@@ -363,7 +414,8 @@ TEST(Controller, SurvivesAnyByteSequence) {
     sim::Controller card(options);
     sim::Controller plain_card;
     sim::Modem modem(plain_card, sim::ModemOptions{5, 19200});
-    const uint8_t likely[] = {0xF1, 0xF2, 0xF5, 0xFB, 0xFC, 0xFD, 0xFE, 0xFF, 'A', 'T', 'D', '\r', 0x00, 0x01};
+    const uint8_t likely[] = {0xF1, 0xF2, 0xF5, 0xFB, 0xFC, 0xFD, 0xFE,
+                              0xFF, 'A',  'T',  'D',  '\r', 0x00, 0x01};
     for (int i = 0; i < 100000; ++i) {
         uint32_t r = random();
         uint8_t b = (r & 3) ? static_cast<uint8_t>(r >> 8) : likely[(r >> 8) % sizeof likely];
@@ -385,7 +437,8 @@ TEST(Controller, SurvivesAnyByteSequence) {
 
 // --- the controller card: options -----------------------------------------------------------------
 
-TEST(Controller, OtherPanelsTakeAtTheGivenRate) {
+TEST(Controller, OtherPanelsTakeAtTheGivenRate)
+{
     sim::ControllerOptions options;
     options.takes_per_second = 4;
     options.seed = 7;
@@ -404,7 +457,8 @@ TEST(Controller, OtherPanelsTakeAtTheGivenRate) {
         EXPECT_TRUE(d.check_ok);
         last_report[static_cast<uint8_t>((t[1] << 4) | t[2])] = d.values[0];
     }
-    for (auto [output, input] : last_report) EXPECT_EQ(card.route(output), input) << "a reported take is a made take";
+    for (auto [output, input] : last_report)
+        EXPECT_EQ(card.route(output), input) << "a reported take is a made take";
     EXPECT_EQ(card.counts().takes_from_panels, 8);
 
     // The same seed gives the same takes; another seed others.
@@ -421,19 +475,22 @@ TEST(Controller, OtherPanelsTakeAtTheGivenRate) {
     EXPECT_NE(run(3), run(4));
 }
 
-TEST(Controller, RatesThatAreNotWholeMillisecondsHoldOverTime) {
+TEST(Controller, RatesThatAreNotWholeMillisecondsHoldOverTime)
+{
     for (double rate : {3.0, 300.0, 700.0}) {
         SCOPED_TRACE(rate);
         sim::ControllerOptions options;
         options.takes_per_second = rate;
         sim::Controller card(options);
-        for (int64_t now = 0; now <= 10000; now += 10) card.advance(now);
+        for (int64_t now = 0; now <= 10000; now += 10)
+            card.advance(now);
         card.advance(10001);
         EXPECT_EQ(card.counts().takes_from_panels, static_cast<int>(rate * 10));
     }
 }
 
-TEST(Controller, GoesQuietAfterTheGivenTime) {
+TEST(Controller, GoesQuietAfterTheGivenTime)
+{
     sim::ControllerOptions options;
     options.quiet_after_ms = 5000;
     options.takes_per_second = 1;
@@ -451,7 +508,8 @@ TEST(Controller, GoesQuietAfterTheGivenTime) {
     EXPECT_EQ(card.ms_until_event(20000), -1);
 }
 
-TEST(Controller, DropsAndCorruptsAtTheGivenRates) {
+TEST(Controller, DropsAndCorruptsAtTheGivenRates)
+{
     sim::ControllerOptions all_dropped;
     all_dropped.drop_rate = 1;
     sim::Controller silent(all_dropped);
@@ -465,7 +523,8 @@ TEST(Controller, DropsAndCorruptsAtTheGivenRates) {
     all_corrupt.seed = 11;
     sim::Controller damaged(all_corrupt);
     damaged.receive(0xF2, 0);
-    for (int i = 0; i < 50; ++i) send(damaged, sim::take_message(static_cast<uint8_t>(i), static_cast<uint8_t>(i * 5)));
+    for (int i = 0; i < 50; ++i)
+        send(damaged, sim::take_message(static_cast<uint8_t>(i), static_cast<uint8_t>(i * 5)));
     damaged.receive(0xF5, 0);
     std::vector<Bytes> got = messages_of(drain(damaged));
     ASSERT_EQ(got.size(), 55u);
@@ -483,7 +542,8 @@ TEST(Controller, DropsAndCorruptsAtTheGivenRates) {
         o.drop_rate = 0.25;
         o.seed = seed;
         sim::Controller c(o);
-        for (int i = 0; i < 400; ++i) c.receive(0xF5, i);
+        for (int i = 0; i < 400; ++i)
+            c.receive(0xF5, i);
         return drain(c);
     };
     size_t n = replies(5).size();
@@ -494,7 +554,8 @@ TEST(Controller, DropsAndCorruptsAtTheGivenRates) {
 
 // --- the modem -----------------------------------------------------------------------------------
 
-TEST(Modem, AnswersCommandsInWords) {
+TEST(Modem, AnswersCommandsInWords)
+{
     struct Case {
         const char* sent;
         const char* answer;
@@ -525,14 +586,16 @@ TEST(Modem, AnswersCommandsInWords) {
 struct DialedModem : ::testing::Test {
     sim::Controller card;
     sim::Modem modem{card, sim::ModemOptions{1500, 19200}};
-    void dial(int64_t at) {
+    void dial(int64_t at)
+    {
         send(modem, "ATE0\r", at);
         send(modem, "ATDT9,555-1234\r", at);
         drain(modem);
     }
 };
 
-TEST_F(DialedModem, ConnectsAfterTheDelayThenPassesTheLine) {
+TEST_F(DialedModem, ConnectsAfterTheDelayThenPassesTheLine)
+{
     dial(1000);
     EXPECT_EQ(modem.state(), sim::Modem::State::dialing);
     EXPECT_EQ(modem.number(), "9,555-1234");
@@ -546,14 +609,16 @@ TEST_F(DialedModem, ConnectsAfterTheDelayThenPassesTheLine) {
 
     modem.receive(0xF5, 2600);
     EXPECT_EQ(drain(modem), Bytes{0xF4});
-    for (uint8_t b : sim::take_message(5, 6)) modem.receive(b, 2700);
+    for (uint8_t b : sim::take_message(5, 6))
+        modem.receive(b, 2700);
     EXPECT_EQ(card.route(5), 6);
     EXPECT_EQ(drain(modem), sim::take_message(5, 6));
     send(modem, "AT\r", 2800);
     EXPECT_TRUE(drain(modem).empty()) << "on line, text goes to the card, not the modem";
 }
 
-TEST_F(DialedModem, AnyByteWhileDialingAborts) {
+TEST_F(DialedModem, AnyByteWhileDialingAborts)
+{
     dial(0);
     modem.receive(27, 700);
     EXPECT_EQ(text_of(drain(modem)), "\r\nNO CARRIER\r\n");
@@ -565,7 +630,8 @@ TEST_F(DialedModem, AnyByteWhileDialingAborts) {
     EXPECT_EQ(text_of(drain(modem)), "\r\nOK\r\n");
 }
 
-TEST_F(DialedModem, DroppingDtrHangsUp) {
+TEST_F(DialedModem, DroppingDtrHangsUp)
+{
     dial(0);
     modem.advance(1500);
     drain(modem);
@@ -586,7 +652,8 @@ TEST_F(DialedModem, DroppingDtrHangsUp) {
     EXPECT_EQ(text_of(drain(modem)), "\r\nNO CARRIER\r\n") << "a dial has no OK of its own";
 }
 
-TEST(Modem, CardActivityIsHeardOnlyOnLine) {
+TEST(Modem, CardActivityIsHeardOnlyOnLine)
+{
     sim::ControllerOptions options;
     options.takes_per_second = 10;
     sim::Controller card(options);

@@ -71,7 +71,8 @@ struct BoxRun {
     bool returned = false;
 };
 
-std::function<void()> box_over_menu(Session& s, BoxRun* run, void (*box)(), std::function<void()> first = nullptr)
+std::function<void()> box_over_menu(Session& s, BoxRun* run, void (*box)(),
+                                    std::function<void()> first = nullptr)
 {
     return [&s, run, box, first] {
         setup_ports();
@@ -129,10 +130,11 @@ TEST(SystemFile, SavedFileIsTheExitFilesLayoutAndRestoresTheImage)
         .keys("Cfg1.sys")
         .check([](Session& s) { EXPECT_EQ(field(s), " Cfg1.sys              "); })
         .key(13);
-    EXPECT_EQ(s.run_function(box_over_menu(s, &run, save_system_config, [&] {
-        edit_image();
-        saved = current_image();
-    })),
+    EXPECT_EQ(s.run_function(box_over_menu(s, &run, save_system_config,
+                                           [&] {
+                                               edit_image();
+                                               saved = current_image();
+                                           })),
               harness::STILL_RUNNING);
     expect_closed(s, run);
     ASSERT_TRUE(s.file_exists("Cfg1.sys"));
@@ -154,11 +156,14 @@ TEST(SystemFile, SavedFileIsTheExitFilesLayoutAndRestoresTheImage)
     BoxRun back;
     image_copy restored{};
     char sorted_first[ALPHA_SLOT] = {};
-    s.passes(2).check([](Session& s) { EXPECT_SCREEN_TEXT(s, 43, 20, RESTORE_TOP); }).keys("CFG1.SYS").key(13);
-    EXPECT_EQ(s.run_function(box_over_menu(s, &back, restore_system_config, [&] {
-        memcpy(sorted_first, sorted_input_alphas[0], ALPHA_SLOT);
-    })),
-              harness::STILL_RUNNING);
+    s.passes(2)
+        .check([](Session& s) { EXPECT_SCREEN_TEXT(s, 43, 20, RESTORE_TOP); })
+        .keys("CFG1.SYS")
+        .key(13);
+    EXPECT_EQ(
+        s.run_function(box_over_menu(s, &back, restore_system_config,
+                                     [&] { memcpy(sorted_first, sorted_input_alphas[0], ALPHA_SLOT); })),
+        harness::STILL_RUNNING);
     restored = current_image();
     expect_closed(s, back);
     EXPECT_TRUE(same_image(restored, saved));
@@ -179,12 +184,20 @@ TEST(SystemFile, TheNameTakesTwelveCharactersFromDotToTilde)
         std::string shown;
         int cursor_x;
     } cases[] = {
-        {"a 13th character is refused", {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M'},
-         "ABCDEFGHIJKL", 67},
+        {"a 13th character is refused",
+         {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M'},
+         "ABCDEFGHIJKL",
+         67},
         {"Backspace on an empty name does nothing", {8, 8, 'A'}, "A", 56},
         {"Backspace takes back the last character", {'A', 'B', 8, 'C'}, "AC", 57},
-        {"hyphen, space and other keys below the dot are refused", {'A', '-', ' ', '!', 'B', 9, 200}, "AB", 57},
-        {"a drive and a path as typed", {'A', ':', '\\', 'C', 'F', 'G', '.', 'S', 'Y', 'S'}, "A:\\CFG.SYS", 65},
+        {"hyphen, space and other keys below the dot are refused",
+         {'A', '-', ' ', '!', 'B', 9, 200},
+         "AB",
+         57},
+        {"a drive and a path as typed",
+         {'A', ':', '\\', 'C', 'F', 'G', '.', 'S', 'Y', 'S'},
+         "A:\\CFG.SYS",
+         65},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -233,10 +246,11 @@ TEST(SystemFile, ANameThatCannotBeOpenedShowsTheFileErrorBox)
             .passes(2)
             .check([](Session& s) { EXPECT_TRUE(s.screen_contains("Unable To Open Specified File")); })
             .key(27);
-        EXPECT_EQ(s.run_function(box_over_menu(s, &run, c.box, [&] {
-            edit_image();
-            before = current_image();
-        })),
+        EXPECT_EQ(s.run_function(box_over_menu(s, &run, c.box,
+                                               [&] {
+                                                   edit_image();
+                                                   before = current_image();
+                                               })),
                   harness::STILL_RUNNING);
         expect_closed(s, run);
         EXPECT_TRUE(same_image(current_image(), before));
@@ -281,10 +295,11 @@ TEST(SystemFile, AShortFileIsReadAsFarAsItGoes)
     s.write_file("SHORT.SYS", file);
     BoxRun run;
     s.passes(2).keys("SHORT.SYS").key(13);
-    EXPECT_EQ(s.run_function(box_over_menu(s, &run, restore_system_config, [] {
-        for (int i = 0; i < TEMPLATES * BUTTONS; ++i)
-            button_tables[i] = uint8_t(i % BUTTONS);
-    })),
+    EXPECT_EQ(s.run_function(box_over_menu(s, &run, restore_system_config,
+                                           [] {
+                                               for (int i = 0; i < TEMPLATES * BUTTONS; ++i)
+                                                   button_tables[i] = uint8_t(i % BUTTONS);
+                                           })),
               harness::STILL_RUNNING);
     expect_closed(s, run);
     EXPECT_STREQ(input_alphas[255], "SHORT555");
@@ -369,8 +384,8 @@ TEST(SystemFile, MainMenuItemsFiveAndSixByKeyEnterOrClick)
         int bar_row;  // where the highlight is once the box has closed
     } cases[] = {
         {"key 5", [](Session& s) { s.key('5'); }, SAVE_TOP, 9},
-        {"Enter on item 6", [](Session& s) { s.key(208).key(208).key(208).key(208).key(208).key(13); }, RESTORE_TOP,
-         14},
+        {"Enter on item 6", [](Session& s) { s.key(208).key(208).key(208).key(208).key(208).key(13); },
+         RESTORE_TOP, 14},
         {"click on row 13", [](Session& s) { s.click(30, 13); }, SAVE_TOP, 13},
         {"click on row 14", [](Session& s) { s.click(56, 14); }, RESTORE_TOP, 14},
     };
@@ -379,14 +394,11 @@ TEST(SystemFile, MainMenuItemsFiveAndSixByKeyEnterOrClick)
         Session s;
         s.until_text("MAIN SYSTEM CONTROL MENU");
         c.choose(s);
-        s.until([&] { return s.text(43, 20, 37) == c.top; })
-            .key(27)
-            .passes(2)
-            .check([&](Session& s) {
-                EXPECT_FALSE(s.screen_contains("FILENAME:"));
-                EXPECT_EQ(s.cell(22, c.bar_row).bg, BLUE) << s.screen_dump();
-                EXPECT_EQ(s.cursor_y(), c.bar_row);
-            });
+        s.until([&] { return s.text(43, 20, 37) == c.top; }).key(27).passes(2).check([&](Session& s) {
+            EXPECT_FALSE(s.screen_contains("FILENAME:"));
+            EXPECT_EQ(s.cell(22, c.bar_row).bg, BLUE) << s.screen_dump();
+            EXPECT_EQ(s.cursor_y(), c.bar_row);
+        });
         EXPECT_EQ(s.run({"/R=N"}), harness::STILL_RUNNING);
     }
 }

@@ -23,7 +23,10 @@ using harness::changed_rows;
 
 TEST(SendTake, WritesTheSevenBytesAndNothingElse)
 {
-    const struct { int output, input; std::vector<uint8_t> bytes; } cases[] = {
+    const struct {
+        int output, input;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
         {0, 255, {0xFE, 0x00, 0x00, 0x7F, 0x01, 0x7F, 0xFF}},
         {255, 0, {0xFE, 0x0F, 0x0F, 0x00, 0x00, 0x00, 0xFF}},
         {37, 200, {0xFE, 0x02, 0x05, 0x48, 0x01, 0x48, 0xFF}},
@@ -59,8 +62,8 @@ struct ReportCase {
     const char* what;
     int tabs, pgdns;  // input pages and output pages turned first
     uint8_t output, input;
-    int row;          // the row redrawn, 0 for none
-    int x_column;     // where the new mark stands on it, 0 for none
+    int row;       // the row redrawn, 0 for none
+    int x_column;  // where the new mark stands on it, 0 for none
 };
 
 const ReportCase report_cases[] = {
@@ -82,11 +85,14 @@ TEST(TakeReport, RedrawsItsRowOnlyWhenTheOutputIsOnThePage)
         SCOPED_TRACE(c.what);
         Session s;
         // Every output of the page starts with a mark somewhere, so that erasing shows.
-        for (int o = 0; o < 256; o++) outputs[o] = uint8_t(o);
+        for (int o = 0; o < 256; o++)
+            outputs[o] = uint8_t(o);
         int shown = c.tabs * 60 + 5;
         outputs[c.output] = uint8_t(shown == c.input ? shown + 1 : shown);
-        for (int k = 0; k < c.tabs; k++) s.key(KEY_TAB);
-        for (int k = 0; k < c.pgdns; k++) s.key(KEY_PGDN);
+        for (int k = 0; k < c.tabs; k++)
+            s.key(KEY_TAB);
+        for (int k = 0; k < c.pgdns; k++)
+            s.key(KEY_PGDN);
         std::string before;
         s.key(KEY_RIGHT).key(KEY_DOWN).check([&](Session& s) { before = s.screen_snapshot(); });
         s.line_in(sim::take_message(c.output, c.input));

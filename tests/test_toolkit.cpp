@@ -85,8 +85,8 @@ TEST(ReadKey, GivesTheCharacterOrTheScanCodePlus128)
 
 TEST(ReadKey, ScriptKeyCodesArriveAsThemselves)
 {
-    const std::vector<int> codes = {KEY_F1, KEY_UP, KEY_ENTER, 'a', 'Z', '8', KEY_ESC,
-                                    KEY_CTRL_PGDN, KEY_CTRL_PGUP, KEY_PGDN, KEY_SHIFT_TAB};
+    const std::vector<int> codes = {KEY_F1,  KEY_UP,        KEY_ENTER,     'a',      'Z',          '8',
+                                    KEY_ESC, KEY_CTRL_PGDN, KEY_CTRL_PGUP, KEY_PGDN, KEY_SHIFT_TAB};
     Session s;
     for (int code : codes)
         s.key(code);
@@ -159,10 +159,10 @@ TEST(FileBox, DrawsItsFieldsAndLeavesTheCursorInTheEntryField)
         EXPECT_TRUE(s.colours_are(12, 6, 9, LIGHTGRAY, BROWN));
         EXPECT_TRUE(s.colours_are(21, 6, 23, WHITE, LIGHTGRAY));
         EXPECT_TRUE(s.colours_are(44, 6, 3, LIGHTGRAY, BROWN));
-        EXPECT_TRUE(s.colours_are(12, 7, 7, BLUE, BROWN));      // <Enter>
-        EXPECT_TRUE(s.colours_are(20, 7, 11, LIGHTGRAY, BROWN)); // to Continue
-        EXPECT_TRUE(s.colours_are(32, 7, 5, BLUE, BROWN));      // <ESC>
-        EXPECT_TRUE(s.colours_are(38, 7, 7, LIGHTGRAY, BROWN)); // to Quit
+        EXPECT_TRUE(s.colours_are(12, 7, 7, BLUE, BROWN));        // <Enter>
+        EXPECT_TRUE(s.colours_are(20, 7, 11, LIGHTGRAY, BROWN));  // to Continue
+        EXPECT_TRUE(s.colours_are(32, 7, 5, BLUE, BROWN));        // <ESC>
+        EXPECT_TRUE(s.colours_are(38, 7, 7, LIGHTGRAY, BROWN));   // to Quit
         EXPECT_EQ(s.cursor_x(), 22);
         EXPECT_EQ(s.cursor_y(), 6);
         EXPECT_TRUE(s.pointer_visible());
@@ -188,13 +188,7 @@ TEST(MessageBox, WaitsForEscThenGivesBackTheScreenAndCursor)
         EXPECT_TRUE(s.colours_are(22, 12, 26, LIGHTGRAY, BROWN));
         EXPECT_FALSE(s.pointer_visible());
     };
-    s.check(box_is_up)
-        .key(KEY_ENTER)
-        .key(KEY_SPACE)
-        .key('q')
-        .key(KEY_F1)
-        .check(box_is_up)
-        .key(KEY_ESC);
+    s.check(box_is_up).key(KEY_ENTER).key(KEY_SPACE).key('q').key(KEY_F1).check(box_is_up).key(KEY_ESC);
     bool returned = false;
     s.run_function([&] {
         setmouse_TEXT();
@@ -214,8 +208,7 @@ TEST(MessageBox, OverAFileBoxGivesBackExactlyTheFileBox)
 {
     Session s;
     std::string background, with_file_box;
-    s.check([](Session& s) { EXPECT_TRUE(s.screen_contains("BAD NAME")) << s.screen_dump(); })
-        .key(KEY_ESC);
+    s.check([](Session& s) { EXPECT_TRUE(s.screen_contains("BAD NAME")) << s.screen_dump(); }).key(KEY_ESC);
     s.run_function([&] {
         draw_background();
         background = picture(s);

@@ -18,8 +18,14 @@ namespace {
 constexpr unsigned COM2 = 0x2F8;
 enum { RBR = 0, IER = 1, IIR = 2, LCR = 3, MCR = 4, LSR = 5, MSR = 6, SCR = 7 };
 
-uint8_t reg(unsigned r) { return inportb(COM2 + r); }
-void set(unsigned r, uint8_t v) { outportb(COM2 + r, v); }
+uint8_t reg(unsigned r)
+{
+    return inportb(COM2 + r);
+}
+void set(unsigned r, uint8_t v)
+{
+    outportb(COM2 + r, v);
+}
 
 void program_line(uint16_t divisor, uint8_t lcr)
 {
@@ -37,8 +43,10 @@ bool send_eoi = true;
 void com2_handler()
 {
     ++runs;
-    while ((reg(IIR) & 0x06) == 0x04) taken.push_back(reg(RBR));
-    if (send_eoi) outportb(0x20, 0x20);
+    while ((reg(IIR) & 0x06) == 0x04)
+        taken.push_back(reg(RBR));
+    if (send_eoi)
+        outportb(0x20, 0x20);
 }
 
 class Uart : public ::testing::Test {
@@ -84,9 +92,8 @@ TEST_F(Uart, DivisorAndLineControlSetTheLineWhenTheLatchCloses)
         LineRecord::Format format;
     };
     const Case cases[] = {
-        {6, 0x03, {19200, 8, 'N', 1}},   {0x180, 0x1E, {300, 7, 'E', 2}},
-        {1, 0x0B, {115200, 8, 'O', 1}},  {3, 0x00, {38400, 5, 'N', 1}},
-        {12, 0x29, {9600, 6, 'M', 1}},   {2, 0x3B, {57600, 8, 'S', 1}},
+        {6, 0x03, {19200, 8, 'N', 1}}, {0x180, 0x1E, {300, 7, 'E', 2}}, {1, 0x0B, {115200, 8, 'O', 1}},
+        {3, 0x00, {38400, 5, 'N', 1}}, {12, 0x29, {9600, 6, 'M', 1}},   {2, 0x3B, {57600, 8, 'S', 1}},
     };
     for (const Case& c : cases) {
         line->formats.clear();
@@ -141,7 +148,7 @@ TEST_F(Uart, LoopbackEchoesBytesAndOutputsAndReportsOverrun)
 
 TEST_F(Uart, ModemStatusFollowsTheLineWithDeltaBits)
 {
-    EXPECT_EQ(reg(MSR), 0xB0);  // CTS, DSR, DCD; no change yet
+    EXPECT_EQ(reg(MSR), 0xB0);                        // CTS, DSR, DCD; no change yet
     line->modem_status = pc::LINE_CTS | pc::LINE_RI;  // DSR and DCD drop, RI rises
     EXPECT_EQ(reg(MSR), 0x50 | 0x02 | 0x08);
     EXPECT_EQ(reg(MSR), 0x50) << "reading clears the deltas";
@@ -156,10 +163,12 @@ TEST_F(Uart, ModemStatusFollowsTheLineWithDeltaBits)
 TEST_F(Uart, BytesWaitInTheLineUntilTheReceiveBufferIsRead)
 {
     line->queue({1, 2, 3, 4, 5});
-    for (int i = 0; i < 20; ++i) pc::hardware_poll();
+    for (int i = 0; i < 20; ++i)
+        pc::hardware_poll();
     EXPECT_EQ(line->to_receive.size(), 4u) << "the UART holds one byte";
     std::vector<uint8_t> got;
-    while (reg(LSR) & 0x01) got.push_back(reg(RBR));
+    while (reg(LSR) & 0x01)
+        got.push_back(reg(RBR));
     EXPECT_EQ(got, (std::vector<uint8_t>{1, 2, 3, 4, 5}));
     EXPECT_EQ(reg(LSR) & 0x1E, 0) << "no overrun";
 }
@@ -210,7 +219,8 @@ TEST_F(Uart, ReceiveInterruptRunsOnlyWhenEnabledUnmaskedAndNotInService)
     taken.clear();
     disable();
     line->queue({20, 21});
-    for (int i = 0; i < 10; ++i) pc::hardware_poll();
+    for (int i = 0; i < 10; ++i)
+        pc::hardware_poll();
     EXPECT_TRUE(taken.empty());
     enable();
     run_line_dry(*line);
@@ -220,7 +230,8 @@ TEST_F(Uart, ReceiveInterruptRunsOnlyWhenEnabledUnmaskedAndNotInService)
     taken.clear();
     outportb(0x21, inportb(0x21) | 0x08);
     line->queue({30});
-    for (int i = 0; i < 10; ++i) pc::hardware_poll();
+    for (int i = 0; i < 10; ++i)
+        pc::hardware_poll();
     EXPECT_TRUE(taken.empty());
     outportb(0x21, inportb(0x21) & 0xF7);
     EXPECT_EQ(taken, (std::vector<uint8_t>{30}));
@@ -229,7 +240,8 @@ TEST_F(Uart, ReceiveInterruptRunsOnlyWhenEnabledUnmaskedAndNotInService)
     taken.clear();
     set(MCR, 0x03);
     line->queue({40});
-    for (int i = 0; i < 10; ++i) pc::hardware_poll();
+    for (int i = 0; i < 10; ++i)
+        pc::hardware_poll();
     EXPECT_TRUE(taken.empty());
     set(MCR, 0x0B);
     EXPECT_EQ(taken, (std::vector<uint8_t>{40}));
@@ -260,13 +272,21 @@ void nesting_handler(unsigned base, const char* name)
 {
     order.push_back(std::string(name) + "+");
     enable();
-    while ((inportb(base + IIR) & 0x06) == 0x04) inportb(base + RBR);
-    for (int i = 0; i < 3; ++i) inportb(base + LSR);  // time for the other port to be heard
+    while ((inportb(base + IIR) & 0x06) == 0x04)
+        inportb(base + RBR);
+    for (int i = 0; i < 3; ++i)
+        inportb(base + LSR);  // time for the other port to be heard
     order.push_back(std::string(name) + "-");
     outportb(0x20, 0x20);
 }
-void com1_nesting() { nesting_handler(0x3F8, "com1"); }
-void com2_nesting() { nesting_handler(COM2, "com2"); }
+void com1_nesting()
+{
+    nesting_handler(0x3F8, "com1");
+}
+void com2_nesting()
+{
+    nesting_handler(COM2, "com2");
+}
 
 TEST_F(Uart, AHigherPriorityIrqInterruptsALowerOneOnly)
 {
@@ -303,7 +323,8 @@ TEST_F(Uart, AHigherPriorityIrqInterruptsALowerOneOnly)
         enable();
         inportb(0x3F8 + RBR);
         com2_line->queue({4});
-        for (int i = 0; i < 3; ++i) inportb(0x3F8 + LSR);
+        for (int i = 0; i < 3; ++i)
+            inportb(0x3F8 + LSR);
         order.push_back("com1-");
         outportb(0x20, 0x20);
     });
@@ -319,7 +340,8 @@ TEST_F(Uart, AHigherPriorityIrqInterruptsALowerOneOnly)
         enable();
         inportb(COM2 + RBR);
         com1_line->queue({6});
-        for (int i = 0; i < 3; ++i) inportb(COM2 + LSR);
+        for (int i = 0; i < 3; ++i)
+            inportb(COM2 + LSR);
         order.push_back("com2-");
         outportb(0x20, 0x20);
     });
@@ -446,7 +468,10 @@ TEST_F(Uart, APortWithoutAnAttachedLineOpensItsSettingAtTheFirstTouch)
     setenv("DRAVIK7_COM4", "/nonexistent/dravik7-test-device", 1);
     EXPECT_EQ(inportb(0x2E8 + SCR), 0xFF) << "a device that cannot be opened: no UART";
     EXPECT_EQ(pc::line_of(4), nullptr);
-    if (saved) setenv("DRAVIK7_COM4", saved, 1); else unsetenv("DRAVIK7_COM4");
+    if (saved)
+        setenv("DRAVIK7_COM4", saved, 1);
+    else
+        unsetenv("DRAVIK7_COM4");
 }
 
 }  // namespace
@@ -489,10 +514,10 @@ TEST_F(Pace, EachCharacterTakesItsTimeAtTheRateAndFormat)
         int64_t character_us;
     };
     const Case cases[] = {
-        {6, 0x03, 520},      // 19200 8N1: 10 bits
-        {12, 0x1E, 1145},    // 9600 7E2: 11 bits
-        {1, 0x03, 86},       // 115200 8N1
-        {0x180, 0x00, 23333} // 300 5N1: 7 bits
+        {6, 0x03, 520},       // 19200 8N1: 10 bits
+        {12, 0x1E, 1145},     // 9600 7E2: 11 bits
+        {1, 0x03, 86},        // 115200 8N1
+        {0x180, 0x00, 23333}  // 300 5N1: 7 bits
     };
     for (const Case& c : cases) {
         line = fresh_hardware_with_line(2);

@@ -23,8 +23,8 @@ struct LineRecord {
         int stop_bits;
         bool operator==(const Format&) const = default;
     };
-    std::vector<Format> formats;                 // every set_format, in order
-    std::vector<std::pair<bool, bool>> controls; // every set_modem_control (DTR, RTS)
+    std::vector<Format> formats;                  // every set_format, in order
+    std::vector<std::pair<bool, bool>> controls;  // every set_modem_control (DTR, RTS)
     uint8_t modem_status = pc::LINE_CTS | pc::LINE_DSR | pc::LINE_DCD;
     bool accepting = true;  // false: send refuses every byte
     int fd = -1;
@@ -34,7 +34,8 @@ struct LineRecord {
 
     void queue(const std::vector<uint8_t>& bytes, uint8_t errors = 0)
     {
-        for (uint8_t b : bytes) to_receive.emplace_back(b, errors);
+        for (uint8_t b : bytes)
+            to_receive.emplace_back(b, errors);
     }
 };
 
@@ -49,13 +50,15 @@ public:
     uint8_t modem_status() override { return r_->modem_status; }
     bool send(uint8_t byte) override
     {
-        if (!r_->accepting) return false;
+        if (!r_->accepting)
+            return false;
         r_->sent.push_back(byte);
         return true;
     }
     bool receive(uint8_t* byte, uint8_t* errors) override
     {
-        if (r_->to_receive.empty()) return false;
+        if (r_->to_receive.empty())
+            return false;
         *byte = r_->to_receive.front().first;
         *errors = r_->to_receive.front().second;
         r_->to_receive.pop_front();
@@ -74,7 +77,8 @@ private:
 inline std::shared_ptr<LineRecord> fresh_hardware_with_line(int com = 2)
 {
     pc::reset_hardware();
-    for (int c = 1; c <= 4; ++c) pc::attach_line(c, nullptr);
+    for (int c = 1; c <= 4; ++c)
+        pc::attach_line(c, nullptr);
     auto record = std::make_shared<LineRecord>();
     pc::attach_line(com, std::make_unique<RecordingLine>(record));
     return record;
@@ -83,7 +87,8 @@ inline std::shared_ptr<LineRecord> fresh_hardware_with_line(int com = 2)
 // Runs the hardware until the line has nothing more to deliver (or the UART stops taking bytes).
 inline void run_line_dry(LineRecord& r, int max_polls = 100000)
 {
-    for (int i = 0; i < max_polls && !r.to_receive.empty(); ++i) pc::hardware_poll();
+    for (int i = 0; i < max_polls && !r.to_receive.empty(); ++i)
+        pc::hardware_poll();
 }
 
 }  // namespace uart_test

@@ -31,22 +31,28 @@ class Watchdog {
 public:
     Watchdog()
         : thread_([this] {
-              for (int i = 0; i < 500 && !done_; ++i) std::this_thread::sleep_for(10ms);
+              for (int i = 0; i < 500 && !done_; ++i)
+                  std::this_thread::sleep_for(10ms);
               if (!done_) {
                   fired_ = true;
                   pc::wake_from_signal();
               }
-          }) {}
+          })
+    {
+    }
     ~Watchdog() { stop(); }
-    bool fired() {
+    bool fired()
+    {
         stop();
         return fired_;
     }
 
 private:
-    void stop() {
+    void stop()
+    {
         done_ = true;
-        if (thread_.joinable()) thread_.join();
+        if (thread_.joinable())
+            thread_.join();
     }
     std::atomic<bool> done_{false}, fired_{false};
     std::thread thread_;
@@ -54,12 +60,14 @@ private:
 
 class Wait : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_EQ(pipe(pipe_), 0);
         line_ = uart_test::fresh_hardware_with_line(2);
         pc::reset_console();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         pc::set_console_backend(nullptr);
         pc::set_clock_source(nullptr);
         pc::reset_hardware();
@@ -71,7 +79,8 @@ protected:
     std::shared_ptr<uart_test::LineRecord> line_;
 };
 
-TEST_F(Wait, ALineByteWakesItAndTheLineHearsWhatItSaw) {
+TEST_F(Wait, ALineByteWakesItAndTheLineHearsWhatItSaw)
+{
     line_->fd = pipe_[0];
     Watchdog dog;
     std::thread far_end([&] {
@@ -90,7 +99,8 @@ TEST_F(Wait, ALineByteWakesItAndTheLineHearsWhatItSaw) {
     EXPECT_EQ(line_->seen, (std::vector<bool>{true, false}));
 }
 
-TEST_F(Wait, AShutdownSignalWakesIt) {
+TEST_F(Wait, AShutdownSignalWakesIt)
+{
     Watchdog dog;
     std::thread signal_source([] {
         std::this_thread::sleep_for(20ms);
@@ -101,7 +111,8 @@ TEST_F(Wait, AShutdownSignalWakesIt) {
     EXPECT_FALSE(dog.fired());
 }
 
-TEST_F(Wait, TheTicksNextSecondEndsItOnceTheClockHasBeenRead) {
+TEST_F(Wait, TheTicksNextSecondEndsItOnceTheClockHasBeenRead)
+{
     harness::FakeClock clock;
     clock.advance(998);  // 2 ms before the second turns
     pc::set_clock_source(&clock);
@@ -111,7 +122,8 @@ TEST_F(Wait, TheTicksNextSecondEndsItOnceTheClockHasBeenRead) {
     EXPECT_FALSE(dog.fired());
 }
 
-TEST_F(Wait, AFileLookedForWakesItWhenItComesAndOtherFilesDoNot) {
+TEST_F(Wait, AFileLookedForWakesItWhenItComesAndOtherFilesDoNot)
+{
     namespace fs = std::filesystem;
     char pattern[] = "/tmp/dravik7-watch-XXXXXX";
     fs::path dir = mkdtemp(pattern);
@@ -139,17 +151,20 @@ public:
     std::vector<int> waits;
 };
 
-TEST_F(Wait, WhatEndedAWaitGetsAPassBeforeTheNextOne) {
+TEST_F(Wait, WhatEndedAWaitGetsAPassBeforeTheNextOne)
+{
     RecordingBackend backend;
     pc::set_console_backend(&backend);
-    for (int i = 0; i < 4; ++i) kbhit();
+    for (int i = 0; i < 4; ++i)
+        kbhit();
     // A pass looks for input twice (the mouse, the keyboard): the look after a wait never sleeps.
     EXPECT_EQ(backend.waits, (std::vector<int>{0, -1, 0, -1}));
 
     // A look that found a line byte (or a key) is work: the one after it does not sleep either.
     backend.waits.clear();
     line_->queue({0x41});
-    for (int i = 0; i < 3; ++i) kbhit();
+    for (int i = 0; i < 3; ++i)
+        kbhit();
     EXPECT_EQ(backend.waits, (std::vector<int>{0, 0, -1}));
 }
 

@@ -31,19 +31,24 @@ struct PageHeader {
 };
 
 const PageHeader page_headers[] = {
-    {0, "┌  ───────┐   ───────┐   ───────┐   ───────┐   ───────┐   ────    ┐░",
+    {0,
+     "┌  ───────┐   ───────┐   ───────┐   ───────┐   ───────┐   ────    ┐░",
      {"1", "10", "20", "30", "40", "50", "60"},
      {"123456789", "0123456789", "0123456789", "0123456789", "0123456789", "01234567890"}},
-    {60, "┌   ──────┐   ───────┐   ───────┐   ───────┐    ──────┐    ───    ┐░",
+    {60,
+     "┌   ──────┐   ───────┐   ───────┐   ───────┐    ──────┐    ───    ┐░",
      {"60", "70", "80", "90", "100", "110", "120"},
      {"123456789", "0123456789", "0123456789", "0123456789", "0123456789", "01234567890"}},
-    {120, "┌    ─────┐    ──────┐    ──────┐    ──────┐    ──────┐    ───    ┐░",
+    {120,
+     "┌    ─────┐    ──────┐    ──────┐    ──────┐    ──────┐    ───    ┐░",
      {"120", "130", "140", "150", "160", "170", "180"},
      {"123456789", "0123456789", "0123456789", "0123456789", "0123456789", "01234567890"}},
-    {180, "┌    ─────┐    ──────┐    ──────┐    ──────┐    ──────┐    ───    ┐░",
+    {180,
+     "┌    ─────┐    ──────┐    ──────┐    ──────┐    ──────┐    ───    ┐░",
      {"180", "190", "200", "210", "220", "230", "240"},
      {"123456789", "0123456789", "0123456789", "0123456789", "0123456789", "01234567890"}},
-    {240, "┌    ─────┐    ──────┬──────────┬──────────┬──────────┬───────────┐░",
+    {240,
+     "┌    ─────┐    ──────┬──────────┬──────────┬──────────┬───────────┐░",
      {"240", "250"},
      {"123456789", "0123456"}},
 };
@@ -58,7 +63,8 @@ Picture expected_picture(int in_page)
     const std::string shade80 = harness::repeat("░", 80);
     p.put(1, 1, LIGHTGRAY, BLUE, shade80);
     p.put(1, 2, LIGHTGRAY, BLUE, shade80);
-    for (int row = 3; row <= 6; row++) p.put(1, row, LIGHTGRAY, BLUE, "░" + std::string(79, ' '));
+    for (int row = 3; row <= 6; row++)
+        p.put(1, row, LIGHTGRAY, BLUE, "░" + std::string(79, ' '));
     p.put(30, 1, WHITE, BLUE, " DYNAMIC CROSSPOINT DISPLAY SCREEN ");
 
     p.put(13, 4, LIGHTGRAY, BLUE, "│         │          │          │          │          │           │░");
@@ -91,7 +97,8 @@ Picture expected_picture(int in_page)
 
     for (int k = 0; k < 16; k++) {
         int d = picture_map[k] - in_page;
-        if (d >= 0 && d <= 59) p.put(column_of(d), 7 + k, LIGHTGREEN, BLUE, "X");
+        if (d >= 0 && d <= 59)
+            p.put(column_of(d), 7 + k, LIGHTGREEN, BLUE, "X");
     }
     p.put(3, 4, YELLOW, BLUE, input_label(in_page));
     p.put(3, 5, YELLOW, BLUE, output_label(0));
@@ -100,10 +107,15 @@ Picture expected_picture(int in_page)
           "             │            │           │         │     │             │     │     ");
     p.put(1, 25, DARKGRAY, LIGHTGRAY,
           "             │            │           │         │     │             │     │    ");
-    const struct { int col; const char* caption; const char* key; } bar[] = {
-        {2, "Take Xpoint", "(T)ake"}, {15, "           ", "         "}, {28, "Input Page", "TAB"},
-        {40, "Outs -/+", "Pg Up/Dn"}, {50, "Help", "F1"},              {56, "            ", "  "},
-        {70, "Move", "→←↑↓"},        {76, "Menu", "ESC"},
+    const struct {
+        int col;
+        const char* caption;
+        const char* key;
+    } bar[] = {
+        {2, "Take Xpoint", "(T)ake"}, {15, "           ", "         "},
+        {28, "Input Page", "TAB"},    {40, "Outs -/+", "Pg Up/Dn"},
+        {50, "Help", "F1"},           {56, "            ", "  "},
+        {70, "Move", "→←↑↓"},         {76, "Menu", "ESC"},
     };
     for (const auto& b : bar) {
         p.put(b.col, 25, DARKGRAY, LIGHTGRAY, b.caption);
@@ -120,7 +132,8 @@ TEST_P(PictureOfInputPage, EveryCellInPlaceAndColour)
     Session s;
     name_channels();
     std::memcpy(outputs, picture_map, sizeof picture_map);
-    for (int k = 0; k < in_page / 60; k++) s.key(KEY_TAB);
+    for (int k = 0; k < in_page / 60; k++)
+        s.key(KEY_TAB);
     s.check([&](Session& s) {
         EXPECT_EQ(s.text(1, 1, 1), "░");  // anything before the screen is gone
         std::string diff = expected_picture(in_page).differences(s);
@@ -137,10 +150,11 @@ INSTANTIATE_TEST_SUITE_P(InputPages, PictureOfInputPage, testing::Values(0, 60, 
 
 TEST(ColumnRule, ColumnsOfEveryGroupEdgeAndSeparator)
 {
-    const struct { int column, offset; } cases[] = {
-        {13, -1}, {14, 0},  {22, 8},  {23, -1}, {24, 9},  {25, 10}, {33, 18}, {34, -1},
-        {35, 19}, {44, 28}, {45, -1}, {46, 29}, {55, 38}, {56, -1}, {57, 39}, {66, 48},
-        {67, -1}, {68, 49}, {78, 59}, {79, -1},
+    const struct {
+        int column, offset;
+    } cases[] = {
+        {13, -1}, {14, 0},  {22, 8},  {23, -1}, {24, 9},  {25, 10}, {33, 18}, {34, -1}, {35, 19}, {44, 28},
+        {45, -1}, {46, 29}, {55, 38}, {56, -1}, {57, 39}, {66, 48}, {67, -1}, {68, 49}, {78, 59}, {79, -1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(xpoint_offset(c.column), c.offset) << "column " << c.column;
@@ -148,7 +162,8 @@ TEST(ColumnRule, ColumnsOfEveryGroupEdgeAndSeparator)
             EXPECT_EQ(xpoint_column(c.offset), c.column) << "offset " << c.offset;
         }
     }
-    for (int d = 0; d < 60; d++) EXPECT_EQ(xpoint_offset(xpoint_column(d)), d);
+    for (int d = 0; d < 60; d++)
+        EXPECT_EQ(xpoint_offset(xpoint_column(d)), d);
     EXPECT_EQ(xpoint_column(-1), -1);
     EXPECT_EQ(xpoint_column(60), -1);
 }
@@ -172,7 +187,8 @@ TEST(CursorKeys, MoveWithinThePageSkippingSeparators)
     };
     s.key(KEY_LEFT).key(KEY_UP);
     at(14, 7, 0, 0);
-    for (int k = 0; k < 8; k++) s.key(KEY_RIGHT);
+    for (int k = 0; k < 8; k++)
+        s.key(KEY_RIGHT);
     at(22, 7, 8, 0);
     s.key(KEY_RIGHT);
     at(24, 7, 9, 0);
@@ -184,7 +200,8 @@ TEST(CursorKeys, MoveWithinThePageSkippingSeparators)
     at(78, 7, 59, 0);
     s.key(KEY_LEFT);
     at(77, 7, 58, 0);
-    for (int k = 0; k < 16; k++) s.key(KEY_DOWN);
+    for (int k = 0; k < 16; k++)
+        s.key(KEY_DOWN);
     at(77, 22, 58, 15);
     s.key(KEY_HOME);
     at(14, 22, 0, 15);
@@ -201,8 +218,8 @@ TEST(CursorKeys, MoveWithinThePageSkippingSeparators)
     at(29, 7, 254, 0);
     s.key(KEY_END).key('t');
     s.check([](Session& s) {
-        EXPECT_EQ(takes_sent(s), (std::vector<std::vector<uint8_t>>{sim::take_message(14, 0),
-                                                                     sim::take_message(0, 255)}));
+        EXPECT_EQ(takes_sent(s),
+                  (std::vector<std::vector<uint8_t>>{sim::take_message(14, 0), sim::take_message(0, 255)}));
     });
     run_map(s);
 }
@@ -279,7 +296,8 @@ TEST(PollingLoop, PollsTakesServerRequestsAndReopensOnTheFirstPages)
     std::vector<uint8_t> map;
     {
         sim::FrameWriter frame(sim::MAP_MESSAGE);
-        for (int o = 0; o < 256; o++) frame.pair(0);
+        for (int o = 0; o < 256; o++)
+            frame.pair(0);
         map = frame.finish();
     }
     auto polls = [](const Session& s) {
@@ -295,7 +313,8 @@ TEST(PollingLoop, PollsTakesServerRequestsAndReopensOnTheFirstPages)
         bar = s.row_text(25);
         s.write_file("xpt00001.wcf", std::string("\x05\x02", 2));
     });
-    for (int k = 0; k < 3; k++) s.advance(1000).passes(1);
+    for (int k = 0; k < 3; k++)
+        s.advance(1000).passes(1);
     s.passes(2).check([&](Session& s) {
         EXPECT_EQ(polls(s) - polls_before, 3) << "a poll every second";
         EXPECT_EQ(s.row_text(25), bar) << s.screen_dump();
@@ -325,7 +344,8 @@ TEST(MapMessage, ShowsOnlyAtTheNextPageChange)
     std::vector<uint8_t> map;
     {
         sim::FrameWriter frame(sim::MAP_MESSAGE);
-        for (int o = 0; o < 256; o++) frame.pair(3);
+        for (int o = 0; o < 256; o++)
+            frame.pair(3);
         map = frame.finish();
     }
     s.line_in(map).until([] { return outputs[200] == 3; });
@@ -336,7 +356,8 @@ TEST(MapMessage, ShowsOnlyAtTheNextPageChange)
     });
     s.key(KEY_PGDN).key(KEY_PGUP);
     s.check([](Session& s) {
-        for (int row = 7; row <= 22; row++) EXPECT_EQ(s.text(14, row, 65), grid_row(17)) << row;
+        for (int row = 7; row <= 22; row++)
+            EXPECT_EQ(s.text(14, row, 65), grid_row(17)) << row;
     });
     run_map(s);
 }
@@ -347,7 +368,7 @@ struct PressCase {
     int tabs_first;  // input pages turned before the press
     int x, y;
     int in_page, out_page;
-    int col, row;     // the cursor afterwards
+    int col, row;       // the cursor afterwards
     int input, output;  // the labels shown afterwards
     bool takes;
 };
@@ -391,7 +412,8 @@ TEST(MouseRegions, APressActsOnTheFirstRegionHoldingThePointer)
         SCOPED_TRACE(c.what);
         Session s;
         name_channels();
-        for (int k = 0; k < c.tabs_first; k++) s.key(KEY_TAB);
+        for (int k = 0; k < c.tabs_first; k++)
+            s.key(KEY_TAB);
         s.mouse_pixels(c.x, c.y, true).release();
         s.check([&](Session& s) {
             EXPECT_EQ(in_page, c.in_page);
@@ -449,9 +471,7 @@ TEST(HoverDisplay, ShowsTheLabelsUnderThePointerAndLeavesTheSelection)
         EXPECT_EQ(s.text(3, 4, 8), input_label(0));
         EXPECT_EQ(s.text(3, 5, 8), output_label(0));
     });
-    s.key('T').check([](Session& s) {
-        EXPECT_EQ(takes_sent(s).back(), sim::take_message(0, 1));
-    });
+    s.key('T').check([](Session& s) { EXPECT_EQ(takes_sent(s).back(), sim::take_message(0, 1)); });
     s.key(KEY_TAB).key(KEY_TAB).key(KEY_TAB).key(KEY_TAB);
     s.mouse_pixels(240, 48, false);  // column 31 on the last page: nothing
     s.check([](Session& s) { EXPECT_EQ(s.text(3, 4, 8), input_label(240)); });

@@ -46,7 +46,8 @@ inline std::vector<std::vector<uint8_t>> takes_sent(const harness::Session& s)
 inline std::string grid_row(int x)
 {
     std::string row = "--------- ---------- ---------- ---------- ---------- -----------";
-    if (x >= 14 && x <= 78) row[size_t(x - 14)] = 'X';
+    if (x >= 14 && x <= 78)
+        row[size_t(x - 14)] = 'X';
     return row;
 }
 
@@ -55,7 +56,8 @@ inline int column_of(int d)
 {
     int column = 14 + d;
     for (int start : {9, 19, 29, 39, 49})
-        if (d >= start) column++;
+        if (d >= start)
+            column++;
     return column;
 }
 

@@ -79,7 +79,8 @@ void cursor_left(xpoint_state& s)
 {
     if (s.cur_col > GRID_FIRST_COLUMN) {
         s.cur_col--;
-        if (xpoint_offset(s.cur_col) < 0) s.cur_col--;
+        if (xpoint_offset(s.cur_col) < 0)
+            s.cur_col--;
         s.sel_input--;
     }
     show_labels(s);
@@ -89,7 +90,8 @@ void cursor_right(xpoint_state& s)
 {
     if (s.cur_col < last_input_column()) {
         s.cur_col++;
-        if (xpoint_offset(s.cur_col) < 0) s.cur_col++;
+        if (xpoint_offset(s.cur_col) < 0)
+            s.cur_col++;
         s.sel_input++;
     }
     show_labels(s);

@@ -9,21 +9,26 @@ static const int group_starts[] = {9, 19, 29, 39, 49};
 
 int xpoint_column(int d)
 {
-    if (d < 0 || d >= INPUTS_PER_PAGE) return -1;
+    if (d < 0 || d >= INPUTS_PER_PAGE)
+        return -1;
     int column = GRID_FIRST_COLUMN + d;
     for (int start : group_starts)
-        if (d >= start) column++;
+        if (d >= start)
+            column++;
     return column;
 }
 
 int xpoint_offset(int column)
 {
-    if (column < GRID_FIRST_COLUMN || column > GRID_LAST_COLUMN) return -1;
+    if (column < GRID_FIRST_COLUMN || column > GRID_LAST_COLUMN)
+        return -1;
     int separators_left = 0;
     for (int start : group_starts) {
         int separator = GRID_FIRST_COLUMN + start + separators_left;
-        if (column == separator) return -1;
-        if (column > separator) separators_left++;
+        if (column == separator)
+            return -1;
+        if (column > separator)
+            separators_left++;
     }
     return column - GRID_FIRST_COLUMN - separators_left;
 }

@@ -3,13 +3,13 @@
 #pragma once
 
 enum {
-    GRID_FIRST_COLUMN = 14,   // input offset 0
-    GRID_LAST_COLUMN = 78,    // input offset 59
-    GRID_FIRST_ROW = 7,       // output out_page
-    GRID_LAST_ROW = 22,       // output out_page + 15
+    GRID_FIRST_COLUMN = 14,  // input offset 0
+    GRID_LAST_COLUMN = 78,   // input offset 59
+    GRID_FIRST_ROW = 7,      // output out_page
+    GRID_LAST_ROW = 22,      // output out_page + 15
     INPUTS_PER_PAGE = 60,
     OUTPUTS_PER_PAGE = 16,
-    LAST_INPUT_PAGE = 240,    // shows only inputs 240 to 255
+    LAST_INPUT_PAGE = 240,  // shows only inputs 240 to 255
     LAST_OUTPUT_PAGE = 240,
     LAST_PAGE_LAST_COLUMN = 30
 };

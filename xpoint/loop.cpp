@@ -12,13 +12,13 @@
 namespace {
 
 const screen_key<xpoint_state> keys[] = {
-    {'T', take_selected},          {'t', take_selected},
-    {KEY_TAB, next_input_page},    {KEY_PGUP, previous_output_page},
-    {KEY_PGDN, next_output_page},  {KEY_UP, cursor_up},
-    {KEY_DOWN, cursor_down},       {KEY_LEFT, cursor_left},
-    {KEY_RIGHT, cursor_right},     {KEY_HOME, cursor_home},
-    {KEY_END, cursor_end},         {KEY_F1, help_redraw},
-    {KEY_F9, fake_tally_on},       {KEY_F10, fake_tally_off},
+    {'T', take_selected},         {'t', take_selected},
+    {KEY_TAB, next_input_page},   {KEY_PGUP, previous_output_page},
+    {KEY_PGDN, next_output_page}, {KEY_UP, cursor_up},
+    {KEY_DOWN, cursor_down},      {KEY_LEFT, cursor_left},
+    {KEY_RIGHT, cursor_right},    {KEY_HOME, cursor_home},
+    {KEY_END, cursor_end},        {KEY_F1, help_redraw},
+    {KEY_F9, fake_tally_on},      {KEY_F10, fake_tally_off},
     {KEY_ESC, leave_screen},
 };
 

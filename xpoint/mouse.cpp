@@ -17,7 +17,8 @@ int crosspoint_at(int x, int y, int* input, int* output, int* col, int* row)
     *col = x / 8 + 1;
     *row = y / 8 + 1;
     int d = xpoint_offset(*col);
-    if (d < 0 || *col > last_input_column()) return 0;
+    if (d < 0 || *col > last_input_column())
+        return 0;
     *input = in_page + d;
     *output = *row - GRID_FIRST_ROW + out_page;
     return 1;
@@ -27,7 +28,8 @@ int crosspoint_at(int x, int y, int* input, int* output, int* col, int* row)
 void select_pressed(xpoint_state& s)
 {
     int input, output, col, row;
-    if (!crosspoint_at(m3, m4, &input, &output, &col, &row)) return;
+    if (!crosspoint_at(m3, m4, &input, &output, &col, &row))
+        return;
     s.sel_input = input;
     s.sel_output = output;
     s.cur_col = col;
@@ -37,18 +39,18 @@ void select_pressed(xpoint_state& s)
 
 // One group, tested in order: the first region that holds the pointer acts on the press.
 const click_region<xpoint_state> regions[] = {
-    {0, 96, 184, PIXEL_END, take_selected},           // Take, columns 1-13 of rows 24-25
-    {112, 200, 184, PIXEL_END, nothing},              // blank button, columns 15-26
-    {216, 296, 184, PIXEL_END, next_input_page},      // Input Page, columns 28-38
-    {312, 344, 184, PIXEL_END, previous_output_page}, // Outs -, columns 40-44
-    {345, 376, 184, PIXEL_END, next_output_page},     // Outs +, columns 45-48
-    {392, 424, 184, PIXEL_END, help_only},            // Help, columns 50-54
-    {425, 536, 184, PIXEL_END, nothing},              // blank button, columns 55-68
-    {600, PIXEL_END, 184, PIXEL_END, leave_screen},   // Menu, columns 76-80
-    {104, 616, 24, 32, next_input_page},              // input header, rows 4-5
-    {16, 80, 48, 104, previous_output_page},          // output names, rows 7-14
-    {16, 80, 112, 168, next_output_page},             // output names, rows 15-22
-    {104, 616, 48, 168, select_pressed},              // the grid
+    {0, 96, 184, PIXEL_END, take_selected},            // Take, columns 1-13 of rows 24-25
+    {112, 200, 184, PIXEL_END, nothing},               // blank button, columns 15-26
+    {216, 296, 184, PIXEL_END, next_input_page},       // Input Page, columns 28-38
+    {312, 344, 184, PIXEL_END, previous_output_page},  // Outs -, columns 40-44
+    {345, 376, 184, PIXEL_END, next_output_page},      // Outs +, columns 45-48
+    {392, 424, 184, PIXEL_END, help_only},             // Help, columns 50-54
+    {425, 536, 184, PIXEL_END, nothing},               // blank button, columns 55-68
+    {600, PIXEL_END, 184, PIXEL_END, leave_screen},    // Menu, columns 76-80
+    {104, 616, 24, 32, next_input_page},               // input header, rows 4-5
+    {16, 80, 48, 104, previous_output_page},           // output names, rows 7-14
+    {16, 80, 112, 168, next_output_page},              // output names, rows 15-22
+    {104, 616, 48, 168, select_pressed},               // the grid
 };
 
 }  // namespace
@@ -61,7 +63,8 @@ std::span<const click_region<xpoint_state>> xpoint_regions()
 void show_mouse_position(xpoint_state& s)
 {
     int input, output, col, row;
-    if (!crosspoint_at(m3, m4, &input, &output, &col, &row)) return;
+    if (!crosspoint_at(m3, m4, &input, &output, &col, &row))
+        return;
     int cursor_x = wherex(), cursor_y = wherey();
     put_labels(input, output);
     gotoxy(cursor_x, cursor_y);

@@ -21,14 +21,10 @@ const char title[] = " DYNAMIC CROSSPOINT DISPLAY SCREEN ";
 // The function bar on rows 24 and 25.
 const int bar_separators[] = {14, 27, 39, 49, 55, 69, 75};
 const legend_key function_bar[] = {
-    {2, "(T)ake", "Take Xpoint"},
-    {15, "         ", "           "},
-    {28, "TAB", "Input Page"},
-    {40, "Pg Up/Dn", "Outs -/+"},
-    {50, "F1", "Help"},
-    {56, "  ", "            "},
-    {70, "→←↑↓"_cp437, "Move"},
-    {76, "ESC", "Menu"},
+    {2, "(T)ake", "Take Xpoint"}, {15, "         ", "           "},
+    {28, "TAB", "Input Page"},    {40, "Pg Up/Dn", "Outs -/+"},
+    {50, "F1", "Help"},           {56, "  ", "            "},
+    {70, "→←↑↓"_cp437, "Move"},   {76, "ESC", "Menu"},
 };
 
 // An empty grid row between its frame lines, from GRID_FIRST_COLUMN: dashes split into the groups.
@@ -40,8 +36,10 @@ const screen_text grid_frame[] = {
     {13, 5, LIGHTGRAY, BLUE, "│         │          │          │          │          │           │░"_cp437},
     {13, 6, LIGHTGRAY, BLUE, "├─────────┴──────────┴──────────┴──────────┴──────────┴───────────┤░"_cp437},
 };
-const char* const grid_row = "░           │--------- ---------- ---------- ---------- ---------- -----------│░"_cp437;
-const char* const grid_bottom = "░           └─────────────────────────────────────────────────────────────────┘░"_cp437;
+const char* const grid_row =
+    "░           │--------- ---------- ---------- ---------- ---------- -----------│░"_cp437;
+const char* const grid_bottom =
+    "░           └─────────────────────────────────────────────────────────────────┘░"_cp437;
 
 // The ruler over the input numbers and the group numbers of each input page.
 struct input_page_header {
@@ -100,7 +98,8 @@ void put_crosspoints()
 
     for (int k = 0; k < OUTPUTS_PER_PAGE; k++) {
         int column = xpoint_column(outputs[out_page + k] - in_page);
-        if (column < 0) continue;
+        if (column < 0)
+            continue;
         put_text_at(column, GRID_FIRST_ROW + k, LIGHTGREEN, BLUE, "X");
     }
     put_labels(in_page, out_page);

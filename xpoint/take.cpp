@@ -37,7 +37,8 @@ void tally_label(const char* label, char* text)
 
 void write_take_tally(uint8_t input, uint8_t output)
 {
-    if (tally_active == 0) return;
+    if (tally_active == 0)
+        return;
     // Opened and closed for every line, so the log can be read or moved between takes.
     FILE* tally = pc_fopen("tally.dat", "a+b");
     if (tally == nullptr) {
@@ -53,7 +54,7 @@ void write_take_tally(uint8_t input, uint8_t output)
     char input_text[ALPHA_SLOT], output_text[ALPHA_SLOT];
     tally_label(input_alphas[input], input_text);
     tally_label(output_alphas[output], output_text);
-    std::fprintf(tally, "%s  TAKE - %s [In %03d] To %s [Out %03d]\r\n", prt_str, input_text,
-                 input + 1, output_text, output + 1);
+    std::fprintf(tally, "%s  TAKE - %s [In %03d] To %s [Out %03d]\r\n", prt_str, input_text, input + 1,
+                 output_text, output + 1);
     std::fclose(tally);
 }

@@ -30,13 +30,16 @@ const named_key named[] = {
 uint8_t scan_of_char(uint8_t ch)
 {
     for (const named_key& k : named)
-        if (k.ch == ch) return k.scan;
+        if (k.ch == ch)
+            return k.scan;
     // Ctrl+letter gives the letter's control code on the letter's key.
-    if (ch >= 1 && ch <= 26) ch = uint8_t('a' + ch - 1);
+    if (ch >= 1 && ch <= 26)
+        ch = uint8_t('a' + ch - 1);
     for (const key_row& row : rows) {
         for (const char* set : {row.plain, row.shifted}) {
             const char* at = ch ? std::strchr(set, ch) : nullptr;
-            if (at) return uint8_t(row.first_scan + (at - set));
+            if (at)
+                return uint8_t(row.first_scan + (at - set));
         }
     }
     return 0;
@@ -46,14 +49,16 @@ uint8_t scan_of_char(uint8_t ch)
 
 uint16_t bios_word_for_char(uint8_t ch)
 {
-    if (ch >= 128) return ch;
+    if (ch >= 128)
+        return ch;
     return uint16_t(scan_of_char(ch) << 8 | ch);
 }
 
 uint16_t bios_word_for_key(int code)
 {
     code &= 0xFF;
-    if (code < 128) return bios_word_for_char(uint8_t(code));
+    if (code < 128)
+        return bios_word_for_char(uint8_t(code));
     return uint16_t((code - 128) << 8);
 }
 

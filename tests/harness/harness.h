@@ -57,22 +57,41 @@ public:
     void remove_file(const std::string& name);
 
     // Script steps.
-    Session& key(int code, std::source_location where = std::source_location::current());  // a read_key code: 13 Enter, 200 Up, 187 F1, 'a' ...
-    Session& keys(const std::string& text, std::source_location where = std::source_location::current());  // one key step per character
-    Session& bios_key(uint16_t word, std::source_location where = std::source_location::current());  // a raw BIOS word (scan << 8 | character)
-    Session& mouse_at(int col, int row, std::source_location where = std::source_location::current());  // pointer moves to the cell, no button
-    Session& press(int col, int row, std::source_location where = std::source_location::current());  // left button goes down on the cell
-    Session& release(std::source_location where = std::source_location::current());  // left button comes up where the pointer is
-    Session& click(int col, int row, std::source_location where = std::source_location::current());  // press, then release
-    Session& mouse_pixels(int x, int y, bool left_down, std::source_location where = std::source_location::current());  // exact pixel position
-    Session& advance(unsigned ms, std::source_location where = std::source_location::current());  // the fake clock moves on
-    Session& line_in(const std::vector<uint8_t>& bytes, std::source_location where = std::source_location::current());  // the controller sends these
+    Session& key(int code,
+                 std::source_location where =
+                     std::source_location::current());  // a read_key code: 13 Enter, 200 Up, 187 F1, 'a' ...
+    Session&
+    keys(const std::string& text,
+         std::source_location where = std::source_location::current());  // one key step per character
+    Session& bios_key(uint16_t word,
+                      std::source_location where =
+                          std::source_location::current());  // a raw BIOS word (scan << 8 | character)
+    Session& mouse_at(int col, int row,
+                      std::source_location where =
+                          std::source_location::current());  // pointer moves to the cell, no button
+    Session&
+    press(int col, int row,
+          std::source_location where = std::source_location::current());  // left button goes down on the cell
+    Session& release(std::source_location where =
+                         std::source_location::current());  // left button comes up where the pointer is
+    Session& click(int col, int row,
+                   std::source_location where = std::source_location::current());  // press, then release
+    Session&
+    mouse_pixels(int x, int y, bool left_down,
+                 std::source_location where = std::source_location::current());  // exact pixel position
+    Session&
+    advance(unsigned ms,
+            std::source_location where = std::source_location::current());  // the fake clock moves on
+    Session&
+    line_in(const std::vector<uint8_t>& bytes,
+            std::source_location where = std::source_location::current());  // the controller sends these
     // The process gets a signal (SIGTERM, SIGHUP, SIGINT): the platform takes it at the next
     // poll as it would from its signal handler.
     Session& signal(int number, std::source_location where = std::source_location::current());
-    Session& check(std::function<void(Session&)> fn,      // runs at the pass where reached
+    Session& check(std::function<void(Session&)> fn,  // runs at the pass where reached
                    std::source_location where = std::source_location::current());
-    Session& passes(int n, std::source_location where = std::source_location::current());  // let the program poll n more times
+    Session& passes(int n, std::source_location where =
+                               std::source_location::current());  // let the program poll n more times
     // Runs passes until cond() holds (checked at each poll); fails the test after max_passes.
     Session& until(std::function<bool()> cond, int max_passes = 10000,
                    std::source_location where = std::source_location::current());
@@ -99,8 +118,8 @@ public:
     Cell cell(int col, int row) const;
     // The characters of a row segment as UTF-8 (code page 437 decoded), len cells from col.
     std::string text(int col, int row, int len) const;
-    std::string row_text(int row) const;      // the whole row, 80 cells
-    std::string screen_dump() const;          // 25 rows of text, for failure messages
+    std::string row_text(int row) const;  // the whole row, 80 cells
+    std::string screen_dump() const;      // 25 rows of text, for failure messages
     // Where the text first appears on the screen (read row by row); {0, 0} when it does not.
     std::pair<int, int> find_text(const std::string& text) const;
     bool screen_contains(const std::string& text) const;
@@ -109,11 +128,11 @@ public:
     // Every cell of the rows, each as its character and its colours (fg | bg << 4), 160 bytes a
     // row: equal snapshots mean nothing there changed.
     std::string screen_snapshot(int first_row = 1, int last_row = 25) const;
-    int cursor_x() const;                      // absolute column
-    int cursor_y() const;                      // absolute row
-    int cursor_shape() const;                  // 0 hidden, 2 the normal underline
+    int cursor_x() const;      // absolute column
+    int cursor_y() const;      // absolute row
+    int cursor_shape() const;  // 0 hidden, 2 the normal underline
     bool pointer_visible() const;
-    int pointer_column() const;                // the cell under the mouse pointer
+    int pointer_column() const;  // the cell under the mouse pointer
     int pointer_row() const;
     // What the program wrote to standard output (pc_printf).
     std::string stdout_text() const;
@@ -121,7 +140,7 @@ public:
     // The scripted line, on COM2 unless moved: move_line(1..4) puts it behind that port instead,
     // move_line(0) behind none (no UART answers anywhere). It stays there for later runs.
     void move_line(int com);
-    std::vector<uint8_t> line_out() const;     // every byte the program has sent so far
+    std::vector<uint8_t> line_out() const;  // every byte the program has sent so far
     void clear_line_out();
     // Runs fn after each byte the program sends, with every byte sent so far (the screen can be
     // read there, in the middle of a send); an empty fn stops watching.
@@ -159,8 +178,8 @@ Cell screen_cell(int col, int row);
 std::string screen_text(int col, int row, int len);
 
 // Expects the UTF-8 text at (col, row); on failure prints the screen.
-#define EXPECT_SCREEN_TEXT(session, col, row, expected)                                  \
-    EXPECT_EQ((session).text((col), (row), harness::utf8_length(expected)), (expected)) \
+#define EXPECT_SCREEN_TEXT(session, col, row, expected)                                                      \
+    EXPECT_EQ((session).text((col), (row), harness::utf8_length(expected)), (expected))                      \
         << (session).screen_dump()
 
 // A main-style argument vector over the words (which must outlive it), ending in a null pointer.

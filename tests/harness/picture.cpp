@@ -6,8 +6,10 @@ namespace harness {
 
 Picture::Picture()
 {
-    for (auto& row : cells_) row.fill({' ', 7, 0});
-    for (auto& row : known_) row.fill(false);
+    for (auto& row : cells_)
+        row.fill({' ', 7, 0});
+    for (auto& row : known_)
+        row.fill(false);
 }
 
 void Picture::put(int col, int row, int fg, int bg, const std::string& utf8)
@@ -26,13 +28,14 @@ std::string Picture::differences(const Session& s) const
     std::ostringstream out;
     for (int row = 1; row <= 25; row++)
         for (int col = 1; col <= 80; col++) {
-            if (!known_[size_t(row - 1)][size_t(col - 1)]) continue;
+            if (!known_[size_t(row - 1)][size_t(col - 1)])
+                continue;
             Cell want = cells_[size_t(row - 1)][size_t(col - 1)];
             Cell got = s.cell(col, row);
             if (got.ch != want.ch || got.fg != want.fg || got.bg != want.bg)
                 out << "(" << col << "," << row << ") want '" << cp437_to_utf8(want.ch) << "' "
-                    << int(want.fg) << "/" << int(want.bg) << " got '" << cp437_to_utf8(got.ch)
-                    << "' " << int(got.fg) << "/" << int(got.bg) << "\n";
+                    << int(want.fg) << "/" << int(want.bg) << " got '" << cp437_to_utf8(got.ch) << "' "
+                    << int(got.fg) << "/" << int(got.bg) << "\n";
         }
     return out.str();
 }

@@ -63,7 +63,8 @@ std::string Session::row_text(int row) const
 std::pair<int, int> Session::find_text(const std::string& wanted) const
 {
     const std::vector<char32_t> points = utf8_code_points(wanted);
-    if (points.empty()) return {0, 0};
+    if (points.empty())
+        return {0, 0};
     for (int row = 1; row <= pc::SCREEN_ROWS; ++row) {
         const std::vector<char32_t> line = utf8_code_points(row_text(row));
         for (size_t col = 0; col + points.size() <= line.size(); ++col)
@@ -82,7 +83,8 @@ bool Session::colours_are(int col, int row, int len, int fg, int bg) const
 {
     for (int c = col; c < col + len; ++c) {
         Cell got = cell(c, row);
-        if (got.fg != fg || got.bg != bg) return false;
+        if (got.fg != fg || got.bg != bg)
+            return false;
     }
     return true;
 }
@@ -105,8 +107,8 @@ std::string Session::screen_dump() const
 {
     std::ostringstream out;
     out << "Screen (cursor at " << cursor_x() << "," << cursor_y()
-        << (pc::cursor_shape() == 0 ? " hidden" : " shown") << "; pointer at " << pointer_column()
-        << "," << pointer_row() << (pointer_visible() ? " shown" : " hidden") << "):\n";
+        << (pc::cursor_shape() == 0 ? " hidden" : " shown") << "; pointer at " << pointer_column() << ","
+        << pointer_row() << (pointer_visible() ? " shown" : " hidden") << "):\n";
     out << "   |         1         2         3         4         5         6         7         8|\n";
     out << "   |12345678901234567890123456789012345678901234567890123456789012345678901234567890|\n";
     char number[8];
@@ -120,7 +122,8 @@ std::string Session::screen_dump() const
         out << number;
         int first = 1;
         for (int col = 2; col <= pc::SCREEN_COLS + 1; ++col) {
-            if (col <= pc::SCREEN_COLS && raw_cell(col, row).attr == raw_cell(first, row).attr) continue;
+            if (col <= pc::SCREEN_COLS && raw_cell(col, row).attr == raw_cell(first, row).attr)
+                continue;
             Cell c = cell(first, row);
             out << " " << first << "-" << col - 1 << ":" << int(c.fg) << "/" << int(c.bg);
             first = col;

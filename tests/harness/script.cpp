@@ -14,7 +14,8 @@ std::string location(const std::source_location& where)
 {
     std::string file = where.file_name();
     size_t slash = file.find_last_of('/');
-    if (slash != std::string::npos) file.erase(0, slash + 1);
+    if (slash != std::string::npos)
+        file.erase(0, slash + 1);
     return file + ":" + std::to_string(where.line());
 }
 
@@ -29,11 +30,13 @@ struct BusyFlag {
 int failure_parts()
 {
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    if (info == nullptr) return 0;
+    if (info == nullptr)
+        return 0;
     int failed = 0;
     const testing::TestResult* result = info->result();
     for (int i = 0; i < result->total_part_count(); ++i)
-        if (result->GetTestPartResult(i).failed()) ++failed;
+        if (result->GetTestPartResult(i).failed())
+            ++failed;
     return failed;
 }
 
@@ -44,7 +47,8 @@ bool screen_shown_since(int from)
     int failed = 0;
     for (int i = 0; i < result->total_part_count(); ++i) {
         const testing::TestPartResult& part = result->GetTestPartResult(i);
-        if (!part.failed()) continue;
+        if (!part.failed())
+            continue;
         if (failed++ >= from && std::string(part.message()).find("Screen (cursor at") != std::string::npos)
             return true;
     }
@@ -57,12 +61,11 @@ std::string Step::describe() const
 {
     std::ostringstream out;
     switch (kind) {
-    case KEY:
-        out << "key 0x" << std::hex << word;
-        break;
+    case KEY: out << "key 0x" << std::hex << word; break;
     case MOUSE:
         out << "mouse " << (left ? "down" : "up");
-        if (!at_pointer) out << " at pixel " << x << "," << y;
+        if (!at_pointer)
+            out << " at pixel " << x << "," << y;
         break;
     case ADVANCE: out << "advance " << ms << " ms"; break;
     case LINE_IN: out << "line_in of " << bytes.size() << " bytes"; break;
@@ -71,7 +74,8 @@ std::string Step::describe() const
     case UNTIL: out << "until (max " << count << " passes)"; break;
     case SIGNAL: out << "signal " << signal; break;
     }
-    if (where.line() != 0) out << " queued at " << location(where);
+    if (where.line() != 0)
+        out << " queued at " << location(where);
     return out.str();
 }
 
@@ -114,16 +118,17 @@ bool Script::settled()
 {
     switch (wait_) {
     case KEY_READ:
-        if (pc::keys_waiting() > 0) return false;
+        if (pc::keys_waiting() > 0)
+            return false;
         break;
     case MOUSE_READ:
         // Taken once a state read has answered with it: a read whose own wait brought it
         // leaves it for the next read.
-        if (pc::mouse_state_reads() <= mouse_reads_at_ || pc::mouse_changes_waiting()) return false;
+        if (pc::mouse_state_reads() <= mouse_reads_at_ || pc::mouse_changes_waiting())
+            return false;
         break;
     case NEXT_POLL:
-    case NONE:
-        break;
+    case NONE: break;
     }
     wait_ = NONE;
     idle_polls_ = 0;
@@ -133,15 +138,17 @@ bool Script::settled()
 void Script::poll(int)
 {
     ++passes_;
-    if (busy_) return;
+    if (busy_)
+        return;
     if (!settled()) {
         if (++idle_polls_ >= RUNAWAY_POLLS)
-            fail_and_end("The program polled " + std::to_string(idle_polls_) +
-                             " times without taking " + steps_[next_ - 1].describe(),
+            fail_and_end("The program polled " + std::to_string(idle_polls_) + " times without taking " +
+                             steps_[next_ - 1].describe(),
                          steps_[next_ - 1].where);
         return;
     }
-    if (next_ == steps_.size()) throw Ended{};
+    if (next_ == steps_.size())
+        throw Ended{};
     run_steps();
 }
 
@@ -196,7 +203,8 @@ void Script::run_steps()
             break;
         }
         case Step::PASSES:
-            if (passes_left_ < 0) passes_left_ = step.count;
+            if (passes_left_ < 0)
+                passes_left_ = step.count;
             if (passes_left_ > 0) {
                 --passes_left_;
                 return;

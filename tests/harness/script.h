@@ -17,17 +17,17 @@ namespace harness {
 
 struct Step {
     enum Kind { KEY, MOUSE, ADVANCE, LINE_IN, CHECK, PASSES, UNTIL, SIGNAL } kind = CHECK;
-    uint16_t word = 0;                     // KEY
-    int x = 0, y = 0;                      // MOUSE, pixels
-    bool left = false;                     // MOUSE
-    bool at_pointer = false;               // MOUSE: x, y from where the pointer is
-    unsigned ms = 0;                       // ADVANCE
-    int signal = 0;                        // SIGNAL
-    std::vector<uint8_t> bytes;            // LINE_IN
-    std::function<void(Session&)> check;   // CHECK
-    std::function<bool()> cond;            // UNTIL
-    int count = 0;                         // PASSES n, UNTIL max passes
-    std::source_location where;            // where the test queued it
+    uint16_t word = 0;                    // KEY
+    int x = 0, y = 0;                     // MOUSE, pixels
+    bool left = false;                    // MOUSE
+    bool at_pointer = false;              // MOUSE: x, y from where the pointer is
+    unsigned ms = 0;                      // ADVANCE
+    int signal = 0;                       // SIGNAL
+    std::vector<uint8_t> bytes;           // LINE_IN
+    std::function<void(Session&)> check;  // CHECK
+    std::function<bool()> cond;           // UNTIL
+    int count = 0;                        // PASSES n, UNTIL max passes
+    std::source_location where;           // where the test queued it
     std::string describe() const;
 };
 
@@ -40,7 +40,9 @@ public:
     struct Ended {};
 
     Script(Session& session, FakeClock& clock, LineState& line)
-        : session_(session), clock_(clock), line_(line) {}
+        : session_(session), clock_(clock), line_(line)
+    {
+    }
 
     void add(Step step) { steps_.push_back(std::move(step)); }
     void poll(int wait_ms) override;

@@ -24,13 +24,15 @@ bool ScriptedLine::send(uint8_t byte)
     if (state_->sent.size() >= state_->stall_at)
         return false;
     state_->sent.push_back(byte);
-    if (state_->on_send) state_->on_send(state_->sent);
+    if (state_->on_send)
+        state_->on_send(state_->sent);
     return true;
 }
 
 bool ScriptedLine::receive(uint8_t* byte, uint8_t* errors)
 {
-    if (state_->to_receive.empty()) return false;
+    if (state_->to_receive.empty())
+        return false;
     *byte = state_->to_receive.front().first;
     *errors = state_->to_receive.front().second;
     state_->to_receive.pop_front();

@@ -34,7 +34,7 @@ struct LineState {
     uint8_t modem_status = pc::LINE_CTS | pc::LINE_DSR | pc::LINE_DCD;
     // Called after each byte the program sends, with every byte sent so far.
     std::function<void(const std::vector<uint8_t>&)> on_send;
-    bool bursty = false;  // delivers as a tty's buffer does, paced by the UART
+    bool bursty = false;         // delivers as a tty's buffer does, paced by the UART
     size_t stall_at = SIZE_MAX;  // send refuses every byte once `sent` holds this many
 };
 

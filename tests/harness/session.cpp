@@ -33,7 +33,8 @@ class SavedEnv {
 public:
     explicit SavedEnv(const char* name) : name_(name)
     {
-        if (const char* value = getenv(name)) value_ = value;
+        if (const char* value = getenv(name))
+            value_ = value;
     }
     ~SavedEnv()
     {
@@ -67,7 +68,8 @@ namespace {
 // Leaves no serial port of the terminal open (its vectors and buffers as before the run).
 void close_ports()
 {
-    for (int16_t com = 1; com <= 4; ++com) reset_port(com);
+    for (int16_t com = 1; com <= 4; ++com)
+        reset_port(com);
 }
 
 }  // namespace
@@ -88,7 +90,8 @@ void Session::power_on()
 // Only the scripted line's port answers; no real device is ever opened under test.
 void Session::attach_scripted_line()
 {
-    for (int com = 1; com <= 4; ++com) pc::attach_line(com, nullptr);
+    for (int com = 1; com <= 4; ++com)
+        pc::attach_line(com, nullptr);
     if (state_->line_com != 0)
         pc::attach_line(state_->line_com, std::make_unique<ScriptedLine>(state_->line));
 }
@@ -114,7 +117,8 @@ Session::~Session()
 {
     // A port left open by the test must not answer in the next one.
     close_ports();
-    for (int com = 1; com <= 4; ++com) pc::attach_line(com, nullptr);
+    for (int com = 1; com <= 4; ++com)
+        pc::attach_line(com, nullptr);
     pc::set_console_backend(nullptr);
     pc::set_clock_source(nullptr);
     state_.reset();
@@ -130,7 +134,8 @@ void Session::write_file(const std::string& name, const std::string& bytes)
 {
     std::ofstream out(state_->dir.path() / name, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), std::streamsize(bytes.size()));
-    if (!out) ADD_FAILURE() << "cannot write " << name;
+    if (!out)
+        ADD_FAILURE() << "cannot write " << name;
 }
 
 std::string Session::read_file(const std::string& name) const
@@ -157,7 +162,8 @@ void Session::remove_file(const std::string& name)
 
 std::string Session::printer_text() const
 {
-    if (!file_exists(printer_file)) return {};
+    if (!file_exists(printer_file))
+        return {};
     return read_file(printer_file);
 }
 
@@ -188,7 +194,8 @@ Session& Session::key(int code, std::source_location where)
 
 Session& Session::keys(const std::string& text, std::source_location where)
 {
-    for (char ch : utf8_to_cp437(text)) bios_key(bios_word_for_char(uint8_t(ch)), where);
+    for (char ch : utf8_to_cp437(text))
+        bios_key(bios_word_for_char(uint8_t(ch)), where);
     return *this;
 }
 
@@ -259,7 +266,8 @@ Session& Session::check(std::function<void(Session&)> fn, std::source_location w
 
 Session& Session::passes(int n, std::source_location where)
 {
-    if (n <= 0) return *this;
+    if (n <= 0)
+        return *this;
     Step step = step_of(Step::PASSES, where);
     step.count = n;
     state_->script.add(std::move(step));
@@ -275,8 +283,7 @@ Session& Session::until(std::function<bool()> cond, int max_passes, std::source_
     return *this;
 }
 
-Session& Session::expect_text(int col, int row, const std::string& expected,
-                              std::source_location where)
+Session& Session::expect_text(int col, int row, const std::string& expected, std::source_location where)
 {
     return check(
         [=](Session& s) {
@@ -289,15 +296,14 @@ Session& Session::expect_text(int col, int row, const std::string& expected,
         where);
 }
 
-Session& Session::expect_colours(int col, int row, int len, int fg, int bg,
-                                 std::source_location where)
+Session& Session::expect_colours(int col, int row, int len, int fg, int bg, std::source_location where)
 {
     return check(
         [=](Session& s) {
             if (!s.colours_are(col, row, len, fg, bg))
                 ADD_FAILURE_AT(where.file_name(), int(where.line()))
-                    << "expected colours " << fg << "/" << bg << " for " << len << " cells from ("
-                    << col << ", " << row << ")";
+                    << "expected colours " << fg << "/" << bg << " for " << len << " cells from (" << col
+                    << ", " << row << ")";
         },
         where);
 }
@@ -325,11 +331,14 @@ int Session::run_guarded(const std::function<int()>& body)
     if (!missed.empty()) {
         std::ostringstream why;
         why << "The run ended ("
-            << (result == STILL_RUNNING ? std::string("still running") : "exit code " + std::to_string(result))
+            << (result == STILL_RUNNING ? std::string("still running")
+                                        : "exit code " + std::to_string(result))
             << ") before the script reached:";
-        for (const Step* step : missed) why << "\n  " << step->describe();
+        for (const Step* step : missed)
+            why << "\n  " << step->describe();
         ADD_FAILURE_AT(missed.front()->where.file_name(), int(missed.front()->where.line()))
-            << why.str() << "\n" << screen_dump();
+            << why.str() << "\n"
+            << screen_dump();
     }
     script.finish_run();
     return result;
@@ -347,7 +356,8 @@ int Session::run(const std::vector<std::string>& args)
 std::vector<char*> argv_of(std::vector<std::string>& words)
 {
     std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
+    for (std::string& word : words)
+        argv.push_back(word.data());
     argv.push_back(nullptr);
     return argv;
 }
