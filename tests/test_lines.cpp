@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -109,6 +110,19 @@ struct Pty {
     }
 };
 
+// Whether the tty at path comes to hold n bytes for its reader within two seconds: what a pty's
+// master writes reaches the slave through a kernel worker, later on a loaded machine.
+bool queued_for_reader(const std::string& path, size_t n) {
+    int fd = open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return false;
+    bool all = eventually([&] {
+        int queued = 0;
+        return ioctl(fd, FIONREAD, &queued) == 0 && size_t(queued) >= n;
+    });
+    close(fd);
+    return all;
+}
+
 // Bytes that a cooked tty would eat or change: CR, LF, ^C, ^D, ^Q, ^S, DEL, 0xFF, NUL.
 const Bytes AWKWARD = {'A', 0x0D, 0x0A, 0x03, 0x04, 0x11, 0x13, 0x7F, 0xFF, 0x00, 0xFF, 0xFF, 'Z'};
 
@@ -123,7 +137,7 @@ TEST(DeviceLine, CarriesEveryByteBothWaysUnchangedAt19200_8N1)
 
     EXPECT_EQ(line->next_event_ms(), -1);  // the descriptor tells when bytes come
     write_all(pty.master, AWKWARD);
-    std::this_thread::sleep_for(20ms);  // all of it waits in the kernel: one read takes it
+    ASSERT_TRUE(queued_for_reader(pty.slave, AWKWARD.size()));  // all of it: one read takes it
     Bytes got = receive_n(*line, 1);
     // The rest is read already and the descriptor no longer shows it: the wait must not sleep.
     EXPECT_EQ(line->next_event_ms(), 0);
