@@ -193,7 +193,7 @@ protected:
 
 TEST_F(FramesimProgram, ServesAPtyAndEveryLaterOpener)
 {
-    Framesim sim({});
+    Framesim sim({"--verbose"});  // it says when it has let a terminal go
     std::string path = sim.first_line();
     ASSERT_EQ(path.rfind("/dev/pts/", 0), 0u) << path;
 
@@ -209,7 +209,7 @@ TEST_F(FramesimProgram, ServesAPtyAndEveryLaterOpener)
     close(fd);
 
     // The next terminal is served, and hears nothing left over from the last one.
-    usleep(200000);
+    EXPECT_NE(sim.error_until("port 0: client gone").find("port 0: client gone"), std::string::npos);
     fd = open_pty(path);
     ASSERT_GE(fd, 0);
     put(fd, Bytes{0xF1});
@@ -253,12 +253,18 @@ TEST_F(FramesimProgram, ServesSixteenTcpClientsAtOnce)
     close(seventeenth);
 
     close(clients[3]);
-    usleep(100000);
-    int again = connect_to(address);
-    ASSERT_GE(again, 0);
-    put(again, Bytes{0xF5});
-    EXPECT_EQ(get(again, 1), Bytes{0xF4}) << "a client that left makes room";
-    close(again);
+    // Until framesim has seen that close, a newcomer is a seventeenth and is closed at once.
+    Bytes answer;
+    for (int tries = 0; tries < 200 && answer.empty(); ++tries) {
+        int again = connect_to(address);
+        ASSERT_GE(again, 0);
+        put(again, Bytes{0xF5});
+        answer = get(again, 1);
+        close(again);
+        if (answer.empty())
+            usleep(10000);
+    }
+    EXPECT_EQ(answer, Bytes{0xF4}) << "a client that left makes room";
     for (int c : clients)
         close(c);
     EXPECT_EQ(sim.stop(SIGINT), 0);

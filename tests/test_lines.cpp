@@ -112,9 +112,11 @@ struct Pty {
 
 // Whether the tty at path comes to hold n bytes for its reader within two seconds: what a pty's
 // master writes reaches the slave through a kernel worker, later on a loaded machine.
-bool queued_for_reader(const std::string& path, size_t n) {
+bool queued_for_reader(const std::string& path, size_t n)
+{
     int fd = open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     bool all = eventually([&] {
         int queued = 0;
         return ioctl(fd, FIONREAD, &queued) == 0 && size_t(queued) >= n;
