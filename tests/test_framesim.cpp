@@ -276,6 +276,9 @@ TEST_F(FramesimProgram, ATakeByOneOfThreeClientsIsReportedToAll)
     std::string address = sim.first_line();
     int a = connect_to(address), b = connect_to(address), c = connect_to(address);
     ASSERT_TRUE(a >= 0 && b >= 0 && c >= 0);
+    // A connect can finish in the kernel's backlog before framesim takes the client on: a take
+    // sent before then is not reported to a client framesim has not yet seen.
+    std::string said = sim.error_until("port 2: client connected");
     put(b, sim::take_message(37, 200));
     for (int client : {a, b, c})
         EXPECT_EQ(get(client, 7), sim::take_message(37, 200));
@@ -293,7 +296,7 @@ TEST_F(FramesimProgram, ATakeByOneOfThreeClientsIsReportedToAll)
         close(client);
 
     // --verbose says what crossed each client's line, as the terminal's trace would.
-    std::string said = sim.error_until("F>T poll reply (1 byte) on port 1");
+    said += sim.error_until("F>T poll reply (1 byte) on port 1");
     for (const char* line :
          {" T>F take output 38 input 201 (7 bytes) on port 1\n",
           " F>T take output 38 input 201 (7 bytes) on port 0\n",
