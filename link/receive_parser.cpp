@@ -132,9 +132,15 @@ int16_t check_rcvd_data()
     return code;
 }
 
+// Only the bytes stored since the last clear can differ from 0xFF, so only those are refilled:
+// the whole 20,000 bytes twice a message would sweep the caches on every take report. The image's
+// start-up fill (zeros) shows at the last byte, which a frame reaches only when it is full.
 void clear_all_buffers()
 {
-    memset(temp_recv_buffer, 0xFF, sizeof temp_recv_buffer);
+    if (static_cast<uint8_t>(temp_recv_buffer[TEMP_RECV_SIZE - 1]) != 0xFF)
+        memset(temp_recv_buffer, 0xFF, sizeof temp_recv_buffer);
+    else if (temp_buffer_count > 0)
+        memset(temp_recv_buffer, 0xFF, static_cast<size_t>(temp_buffer_count));
     temp_buffer_count = 0;
     ctl_char = address_1 = address_2 = rx_buf = 0xFF;
     check_sum = 0;
