@@ -532,11 +532,13 @@ int main(int argc, char** argv) {
             int port = it->far->port();
             for (sim::LineLog* log : {it->to_frame.get(), it->to_terminal.get()})
                 if (log) log->finish();
-            note(name_of(port) + ": client gone");
             // However the client went, this hangs up, and nothing queued reaches the next one.
             it->far->set_dtr(false, now);
             card.close_port(port);
             endpoint->lost(it->fd);
+            // Said once the end is tidied for the next client: one that opens a pty before then
+            // would have its first bytes flushed with the last one's.
+            note(name_of(port) + ": client gone");
             it = clients.erase(it);
         }
         for (int fd; (fd = endpoint->new_client(fds, first)) >= 0;) {
