@@ -15,11 +15,14 @@ void deliver_interrupts() {
     uint8_t done = 0;
     while (interrupt_flag) {
         uint8_t skip = uint8_t(done | handlers_running);
-        int irq = pic().next_irq(irq_requests(), skip);
+        const uint8_t requests = irq_requests();
+        const Pic8259& controller = pic();
+        if ((requests & ~controller.mask() & ~skip) == 0) return;  // the usual case: nothing for a handler
+        int irq = controller.next_irq(requests, skip);
         // A request without a handler is left alone; look for one below it.
-        while (irq >= 0 && vectors[pic().vector_of(irq) & 0xFF] == nullptr) {
+        while (irq >= 0 && vectors[controller.vector_of(irq) & 0xFF] == nullptr) {
             skip |= uint8_t(1u << irq);
-            irq = pic().next_irq(irq_requests(), skip);
+            irq = controller.next_irq(requests, skip);
         }
         if (irq < 0) return;
         uint8_t bit = uint8_t(1u << irq);

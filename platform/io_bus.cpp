@@ -1,5 +1,6 @@
 // The I/O bus: port addresses to devices (an 8250 at each COM base, the 8259 at 0x20/0x21;
 // anything else reads 0xFF), and the servicing that stands in for the hardware running on its own.
+#include <bit>
 #include <vector>
 
 #include "platform/backend.h"
@@ -24,8 +25,17 @@ constexpr int POLL_BURST = 8;
 
 Uart8250 uarts[4];
 Pic8259 the_pic;
+// The interrupt outputs, noted after every call that may change a UART's state (bit n-1: COMn),
+// so that the many accesses that deliver nothing cost no look at the UARTs.
+uint8_t asserting = 0;
+uint8_t wired = 0;    // the UARTs with a line (bit n-1: COMn)
 bool moving = false;  // a line's receive or send is running (a line calling back finds no work)
 long bytes_received = 0;
+
+void note_output(int com) {
+    const uint8_t bit = uint8_t(1u << (com - 1));
+    asserting = uarts[com - 1].irq_asserted() ? uint8_t(asserting | bit) : uint8_t(asserting & ~bit);
+}
 
 // COM number (1-4) whose UART decodes this address, or 0.
 int com_at(unsigned port) {
@@ -38,26 +48,43 @@ int com_at(unsigned port) {
 // (its receive buffer is about to be read: a byte taken now would be read over and lost).
 // Result: some UART took a byte.
 bool move_bytes(int hold_com) {
-    if (moving) return false;
+    if (moving || wired == 0) return false;
     struct Moving {
         Moving() { moving = true; }
         ~Moving() { moving = false; }
     } guard;
     bool moved = false;
-    for (int com = 1; com <= 4; ++com) {
-        if (!line_of(com)) continue;
-        bool receive = com != hold_com && !irq_handler_running(com_ports[com - 1].irq);
-        if (uarts[com - 1].service_line(receive)) {
+    for (unsigned left = wired; left != 0; left &= left - 1) {
+        const int com = std::countr_zero(left) + 1;
+        Uart8250& uart = uarts[com - 1];
+        bool receive = com != hold_com && uart.receive_room() && !irq_handler_running(com_ports[com - 1].irq);
+        // Most accesses come from a handler or find the transmitter idle: nothing to move then.
+        if (!receive && !uart.transmitter_working()) continue;
+        if (uart.service_line(receive)) {
             moved = true;
             ++bytes_received;
         }
+        note_output(com);
     }
     return moved;
 }
 
+// COM1 and COM3 share IRQ 4, COM2 and COM4 IRQ 3.
+uint8_t requests_now() {
+    static_assert(com_ports[0].irq == 4 && com_ports[2].irq == 4 && com_ports[1].irq == 3 &&
+                  com_ports[3].irq == 3);
+    return uint8_t((asserting & 0x05 ? 1u << 4 : 0u) | (asserting & 0x0A ? 1u << 3 : 0u));
+}
+
+// Delivery has work only when the PIC would let a request through, which is rare among the
+// accesses of a program (inside a handler its IRQ is in service).
+void deliver() {
+    if (the_pic.next_irq(requests_now(), 0) >= 0) deliver_interrupts();
+}
+
 void service(int hold_com) {
     move_bytes(hold_com);
-    deliver_interrupts();
+    deliver();
 }
 
 void lower_timeout(int64_t& timeout_us, int64_t us) {
@@ -76,22 +103,25 @@ void wait_for_transmitter(const Uart8250& uart) {
 
 Pic8259& pic() { return the_pic; }
 
-uint8_t irq_requests() {
-    uint8_t lines = 0;
-    for (int i = 0; i < 4; ++i)
-        if (uarts[i].irq_asserted()) lines |= uint8_t(1u << com_ports[i].irq);
-    return lines;
-}
+uint8_t irq_requests() { return requests_now(); }
 
 void service_hardware() { service(0); }
 
-void line_changed(int com, Line* line) { uarts[com - 1].connect(line); }
+void line_changed(int com, Line* line) {
+    uarts[com - 1].connect(line);
+    const uint8_t bit = uint8_t(1u << (com - 1));
+    wired = line ? uint8_t(wired | bit) : uint8_t(wired & ~bit);
+    note_output(com);
+}
 
 void hardware_poll() {
-    for (int com = 1; com <= 4; ++com)
-        if (line_of(com)) uarts[com - 1].sample_modem_status();
-    deliver_interrupts();
-    for (int i = 0; i < POLL_BURST && move_bytes(0); ++i) deliver_interrupts();
+    for (int com = 1; com <= 4; ++com) {
+        if (!uarts[com - 1].has_line()) continue;
+        uarts[com - 1].sample_modem_status();
+        note_output(com);
+    }
+    deliver();
+    for (int i = 0; i < POLL_BURST && move_bytes(0); ++i) deliver();
 }
 
 long hardware_bytes_received() { return bytes_received; }
@@ -119,6 +149,7 @@ void hardware_wait_set(std::vector<WaitFd>& fds, int64_t& timeout_us) {
 void reset_hardware() {
     reset_lines();
     for (Uart8250& uart : uarts) uart.reset();
+    asserting = wired = 0;
     the_pic.reset();
     reset_interrupts();
 }
@@ -132,13 +163,15 @@ uint8_t inportb(unsigned port) {
         return pc::the_pic.read(port, pc::irq_requests());
     }
     int com = pc::com_at(port);
-    if (com == 0 || pc::line_for_touch(com) == nullptr) return 0xFF;
+    if (com == 0) return 0xFF;
     pc::Uart8250& uart = pc::uarts[com - 1];
+    if (!uart.has_line() && pc::line_for_touch(com) == nullptr) return 0xFF;
     unsigned offset = port - pc::com_ports[com - 1].base;
     if (uart.polling_for_transmitter(offset)) pc::wait_for_transmitter(uart);
     pc::service(uart.is_receive_buffer(offset) ? com : 0);
     uint8_t value = uart.read(offset);
-    pc::deliver_interrupts();
+    pc::note_output(com);
+    pc::deliver();
     return value;
 }
 
@@ -147,12 +180,15 @@ void outportb(unsigned port, uint8_t value) {
     if (port == pc::PIC_COMMAND || port == pc::PIC_DATA) {
         pc::service(0);
         pc::the_pic.write(port, value);
-        pc::deliver_interrupts();
+        pc::deliver();
         return;
     }
     int com = pc::com_at(port);
-    if (com == 0 || pc::line_for_touch(com) == nullptr) return;
+    if (com == 0) return;
+    pc::Uart8250& uart = pc::uarts[com - 1];
+    if (!uart.has_line() && pc::line_for_touch(com) == nullptr) return;
     pc::service(0);
-    pc::uarts[com - 1].write(port - pc::com_ports[com - 1].base, value);
-    pc::deliver_interrupts();
+    uart.write(port - pc::com_ports[com - 1].base, value);
+    pc::note_output(com);
+    pc::deliver();
 }

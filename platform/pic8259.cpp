@@ -54,13 +54,4 @@ void Pic8259::write(unsigned port, uint8_t value) {
     }
 }
 
-int Pic8259::next_irq(uint8_t requests, uint8_t skip) const {
-    for (int irq = 0; irq < 8; ++irq) {
-        uint8_t bit = uint8_t(1u << irq);
-        if (in_service_ & bit) return -1;  // it and everything below it wait
-        if ((requests & bit) && !(mask_ & bit) && !(skip & bit)) return irq;
-    }
-    return -1;
-}
-
 }  // namespace pc

@@ -9,6 +9,7 @@
 // register as the last OCW3 chose (0x0A, 0x0B); port 0x21 reads the mask. An initialisation
 // sequence (ICW1 to ICW4) clears the mask and in-service state and sets the vector base.
 #pragma once
+#include <bit>
 #include <cstdint>
 
 namespace pc {
@@ -22,8 +23,14 @@ public:
     uint8_t read(unsigned port, uint8_t requests) const;
     void write(unsigned port, uint8_t value);
 
-    // The IRQ to deliver among requests (leaving out those in skip), or -1 when none may be.
-    int next_irq(uint8_t requests, uint8_t skip) const;
+    // The IRQ to deliver among requests (leaving out those in skip), or -1 when none may be: the
+    // unmasked request of highest priority, unless it or one above it is in service.
+    int next_irq(uint8_t requests, uint8_t skip) const {
+        const unsigned ready = requests & ~mask_ & ~skip & 0xFFu;
+        if (ready == 0) return -1;
+        const int irq = std::countr_zero(ready);
+        return (in_service_ & ((2u << irq) - 1)) ? -1 : irq;
+    }
     // The CPU has taken the IRQ: it is in service until its end of interrupt.
     void acknowledge(int irq) { in_service_ |= uint8_t(1u << irq); }
     int vector_of(int irq) const { return vector_base_ + irq; }

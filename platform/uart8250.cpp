@@ -7,15 +7,6 @@
 namespace pc {
 namespace {
 
-// Registers.
-enum { RBR = 0, IER = 1, IIR = 2, LCR = 3, MCR = 4, LSR = 5, MSR = 6, SCR = 7 };
-// Bits.
-enum { LCR_DLAB = 0x80 };
-enum { MCR_DTR = 0x01, MCR_RTS = 0x02, MCR_OUT1 = 0x04, MCR_OUT2 = 0x08, MCR_LOOP = 0x10 };
-enum { LSR_DR = 0x01, LSR_OE = 0x02, LSR_ERRORS = 0x1E, LSR_THRE = 0x20, LSR_TEMT = 0x40 };
-enum { IER_RX = 0x01, IER_TX = 0x02, IER_LINE = 0x04, IER_MODEM = 0x08 };
-enum { IIR_NONE = 0x01, IIR_MODEM = 0x00, IIR_TX = 0x02, IIR_RX = 0x04, IIR_LINE = 0x06 };
-
 constexpr unsigned CLOCK_RATE = 115200;  // 1.8432 MHz / 16
 // Both on the clock source, so that a test's fake clock moves while a program waits on a stall.
 constexpr int64_t STALL_LIMIT_MS = 2000;
@@ -43,6 +34,8 @@ void Uart8250::connect(Line* line) {
     busy_ = false;
     polled_busy_ = false;
     busy_until_us_ = receive_at_us_ = 0;
+    shifting_ = false;
+    receive_due_ = true;
     lsr_ |= LSR_THRE | LSR_TEMT;
     pushed_format_ = Format();
     pushed_control_ = -1;
@@ -127,20 +120,28 @@ bool Uart8250::service_line(bool receive_from_line) {
     step_transmitter();
     if (!receive_from_line || !receive_room()) return false;
     const bool paced = character_us_ > 0 && !line_->paces_itself();
-    int64_t now = paced ? now_us() : 0;
-    if (paced && receive_at_us_ > now) return false;
+    // The clock is read only while the pace may still hold the byte back, and once a byte came.
+    int64_t now = -1;
+    if (paced && !receive_due_) {
+        now = now_us();
+        if (receive_at_us_ - now > 2 * character_us_) receive_at_us_ = now;  // the clock was set back
+        if (receive_at_us_ > now) return false;
+        receive_due_ = true;
+    }
     uint8_t byte = 0, errors = 0;
     if (!line_->receive(&byte, &errors)) return false;
     if (paced) {  // a quiet spell leaves room for a backlog, no more
+        if (now < 0) now = now_us();
         int64_t backlog = std::max(RECEIVE_BACKLOG_US, RECEIVE_BACKLOG_MIN * character_us_);
         receive_at_us_ = std::max(receive_at_us_, now - backlog + character_us_) + character_us_;
+        receive_due_ = receive_at_us_ <= now;
     }
     receive(byte, errors);
     return true;
 }
 
 int64_t Uart8250::receive_due_us() const {
-    if (character_us_ == 0 || !line_ || line_->paces_itself()) return 0;
+    if (receive_due_ || character_us_ == 0 || !line_ || line_->paces_itself()) return 0;
     int64_t left = receive_at_us_ - now_us();
     if (left > 2 * character_us_) return 0;  // the clock was set back: no debt from before
     return left > 0 ? left : 0;
@@ -160,10 +161,6 @@ int64_t Uart8250::transmitter_busy_us() const {
 
 int64_t Uart8250::transmit_due_us() const { return busy_ && (ier_ & IER_TX) ? transmitter_busy_us() : -1; }
 
-bool Uart8250::polling_for_transmitter(unsigned offset) const {
-    return (offset & 7) == LSR && polled_busy_ && busy_ && !tx_held_;
-}
-
 void Uart8250::sample_modem_status() {
     uint8_t now = modem_lines();
     uint8_t changed = uint8_t(now ^ msr_lines_);
@@ -172,18 +169,6 @@ void Uart8250::sample_modem_status() {
     if ((msr_lines_ & LINE_RI) && !(now & LINE_RI)) msr_delta_ |= 0x04;  // trailing edge only
     if (changed & LINE_DCD) msr_delta_ |= 0x08;
     msr_lines_ = now;
-}
-
-bool Uart8250::irq_asserted() const {
-    return (mcr_ & MCR_OUT2) && !(mcr_ & MCR_LOOP) && interrupt_id() != IIR_NONE;
-}
-
-uint8_t Uart8250::interrupt_id() const {
-    if ((ier_ & IER_LINE) && (lsr_ & LSR_ERRORS)) return IIR_LINE;
-    if ((ier_ & IER_RX) && (lsr_ & LSR_DR)) return IIR_RX;
-    if ((ier_ & IER_TX) && thre_pending_) return IIR_TX;
-    if ((ier_ & IER_MODEM) && msr_delta_) return IIR_MODEM;
-    return IIR_NONE;
 }
 
 void Uart8250::transmit(uint8_t byte) {
@@ -207,6 +192,7 @@ void Uart8250::transmit(uint8_t byte) {
         int64_t start = busy_until_us_ >= now - character_us_ ? busy_until_us_ : now;
         busy_until_us_ = start + character_us_;
         busy_ = busy_until_us_ - character_us_ > now;  // a byte still waits for the shift register
+        shifting_ = true;
     }
     if (line_->send(byte)) {
         tx_dropping_ = false;
@@ -225,8 +211,11 @@ void Uart8250::transmit(uint8_t byte) {
 // Time frees the holding register: once only the last byte is left to shift out.
 void Uart8250::step_transmitter() {
     retry_transmit();
-    if (!busy_ || busy_until_us_ - character_us_ > now_us()) return;
+    if (!busy_) return;
+    int64_t now = now_us();
+    if (busy_until_us_ - character_us_ > now) return;
     busy_ = false;
+    shifting_ = busy_until_us_ > now;
     if (!tx_held_) thre_pending_ = true;
 }
 
@@ -248,7 +237,9 @@ uint8_t Uart8250::line_status() {
     uint8_t value = uint8_t(lsr_ & ~(LSR_THRE | LSR_TEMT));
     if (!busy_ && !tx_held_) {
         value |= LSR_THRE;
-        if (character_us_ == 0 || busy_until_us_ <= now_us()) value |= LSR_TEMT;
+        // Once the last character has been seen to end, the clock need not be asked again.
+        if (shifting_ && busy_until_us_ <= now_us()) shifting_ = false;
+        if (character_us_ == 0 || !shifting_) value |= LSR_TEMT;
     }
     return value;
 }

@@ -54,18 +54,25 @@ public:
     // set, takes one byte from the line when the receive buffer is empty
     // and the line's pace allows (not in loopback). Result: a byte was taken.
     bool service_line(bool receive);
+    // A line is behind the UART (the bus services only those).
+    bool has_line() const { return line_ != nullptr; }
+    // The transmitter has work that time or the line may finish: a byte waits for the shift
+    // register or for a stalled line. Without it, and without receiving, service_line does nothing.
+    bool transmitter_working() const { return busy_ || tx_held_; }
     // Reads the line's modem status lines and records their changes in the delta bits.
     void sample_modem_status();
 
     // The interrupt output as the bus sees it (gated by OUT2).
-    bool irq_asserted() const;
+    bool irq_asserted() const {
+        return (mcr_ & (MCR_OUT2 | MCR_LOOP)) == MCR_OUT2 && interrupt_id() != IIR_NONE;
+    }
     // True when the next receive read would take the receive buffer register (DLAB off).
-    bool is_receive_buffer(unsigned offset) const { return offset == 0 && (lcr_ & 0x80) == 0; }
+    bool is_receive_buffer(unsigned offset) const { return offset == RBR && (lcr_ & LCR_DLAB) == 0; }
     // The UART can take a byte from the line now: the receive buffer is empty, no loopback, and
     // the line's pace allows one (see receive_due_us).
     bool accepts_input() const { return receive_room() && receive_due_us() == 0; }
     // The receive buffer is empty and the UART is not in loopback (a byte may come once it is due).
-    bool receive_room() const { return line_ && (lsr_ & 0x01) == 0 && (mcr_ & 0x10) == 0; }
+    bool receive_room() const { return line_ && (lsr_ & LSR_DR) == 0 && (mcr_ & MCR_LOOP) == 0; }
     // Microseconds until the line's pace lets the next byte in (0: now).
     int64_t receive_due_us() const;
     // When a wait for the paced line should end: once a few bytes may come in (0: now).
@@ -78,10 +85,28 @@ public:
     int64_t transmitter_busy_us() const;
     // The program is polling the line status for an empty transmitter (this read of offset would
     // be the second in a row that finds it busy): the bus waits for it.
-    bool polling_for_transmitter(unsigned offset) const;
+    bool polling_for_transmitter(unsigned offset) const {
+        return (offset & 7) == LSR && polled_busy_ && busy_ && !tx_held_;
+    }
 
 private:
-    uint8_t interrupt_id() const;
+    // Registers.
+    enum { RBR = 0, IER = 1, IIR = 2, LCR = 3, MCR = 4, LSR = 5, MSR = 6, SCR = 7 };
+    // Bits.
+    enum { LCR_DLAB = 0x80 };
+    enum { MCR_DTR = 0x01, MCR_RTS = 0x02, MCR_OUT1 = 0x04, MCR_OUT2 = 0x08, MCR_LOOP = 0x10 };
+    enum { LSR_DR = 0x01, LSR_OE = 0x02, LSR_ERRORS = 0x1E, LSR_THRE = 0x20, LSR_TEMT = 0x40 };
+    enum { IER_RX = 0x01, IER_TX = 0x02, IER_LINE = 0x04, IER_MODEM = 0x08 };
+    enum { IIR_NONE = 0x01, IIR_MODEM = 0x00, IIR_TX = 0x02, IIR_RX = 0x04, IIR_LINE = 0x06 };
+
+    // The pending cause of highest priority, as the interrupt identification register shows it.
+    uint8_t interrupt_id() const {
+        if ((ier_ & IER_LINE) && (lsr_ & LSR_ERRORS)) return IIR_LINE;
+        if ((ier_ & IER_RX) && (lsr_ & LSR_DR)) return IIR_RX;
+        if ((ier_ & IER_TX) && thre_pending_) return IIR_TX;
+        if ((ier_ & IER_MODEM) && msr_delta_) return IIR_MODEM;
+        return IIR_NONE;
+    }
     void transmit(uint8_t byte);
     void step_transmitter();
     void retry_transmit();
@@ -100,8 +125,10 @@ private:
     int64_t character_us_ = 0;   // one character's time on the line; 0 until a rate is set
     bool busy_ = false;          // the holding register is full (a byte waits for the shift register)
     int64_t busy_until_us_ = 0;  // the last byte given to the line has been shifted out by then
+    bool shifting_ = false;      // busy_until_us_ may still be ahead (not yet seen to have passed)
     bool polled_busy_ = false;   // the last access was a line status read finding it busy
     int64_t receive_at_us_ = 0;  // the line's pace lets the next received byte in from then
+    bool receive_due_ = true;    // receive_at_us_ has been seen to have come
 
     bool tx_held_ = false;  // the line refused the byte in the shift register
     uint8_t tx_byte_ = 0;

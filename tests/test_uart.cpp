@@ -588,3 +588,32 @@ TEST_F(Pace, ABurstyLineIsLetInAtItsRateAfterABacklogOfHalfASecond)
     EXPECT_GT(timeout, 7 * 520);
     EXPECT_LE(timeout, 8 * 520);
 }
+
+// A clock that can be set back, as the system clock can be.
+class SettableClock : public pc::ClockSource {
+public:
+    int64_t now_ms() override { return us / 1000; }
+    void sleep_ms(unsigned ms) override { us += int64_t(ms) * 1000; }
+    int64_t now_us() override { return us; }
+    void sleep_us(int64_t d) override { us += d > 0 ? d : 0; }
+    int64_t us = harness::FakeClock::start_ms * 1000;
+};
+
+TEST_F(Pace, AFloodGoesOnAtItsRateWhenTheClockIsSetBack)
+{
+    SettableClock settable;
+    pc::set_clock_source(&settable);
+    line->bursty = true;
+    open_receive_interrupts();
+    program_line(6, 0x03);
+    line->queue(std::vector<uint8_t>(100000, 0x55));
+    run_line_dry(*line, 5000);
+    EXPECT_EQ(taken.size(), 961u);
+    // Ten seconds back: no debt from before holds the line up, and no credit is given either.
+    settable.us -= 10000000;
+    run_line_dry(*line, 5000);
+    EXPECT_EQ(taken.size(), 962u);
+    settable.us += 5000;  // 9.6 characters
+    run_line_dry(*line, 5000);
+    EXPECT_EQ(taken.size(), 971u);
+}
