@@ -37,6 +37,7 @@
 #include "platform/hardware.h"
 #include "platform/key_decoder.h"
 #include "platform/wait.h"
+#include "platform/wait_descriptors.h"
 
 namespace pc {
 namespace {
@@ -115,6 +116,7 @@ void choose_utf8_locale() {
 class TerminalPresenter : public ConsoleBackend {
 public:
     TerminalPresenter(int in_fd, int out_fd, bool draw) : in_fd_(in_fd), out_fd_(out_fd), draw_(draw) {
+        forget_wait_descriptor(in_fd);  // another file may have had the number before
         emergency.in_fd = in_fd;
         emergency.out_fd = out_fd;
         if (!draw && isatty(in_fd) && tcgetattr(in_fd, &emergency.saved) == 0) {
@@ -165,6 +167,7 @@ public:
             raw_input_ = false;
         }
         emergency.armed = 0;
+        forget_wait_descriptor(in_fd_);
     }
 
 private:

@@ -1,11 +1,9 @@
-// The one wait: ppoll over the keyboard, the lines and the signal pipe, until the next thing due.
+// The one wait: the keyboard, the lines, the signal pipe and the file watch, until the next thing due.
 #include "platform/wait.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <vector>
@@ -14,6 +12,7 @@
 #include "platform/file_watch.h"
 #include "platform/hardware.h"
 #include "platform/line.h"
+#include "platform/wait_descriptors.h"
 
 namespace pc {
 namespace {
@@ -63,47 +62,51 @@ bool wait_for_anything(int in_fd, int timeout_ms) {
         int64_t now = clock_now_ms();
         lower(timeout_us, (1000 - now % 1000) * 1000 + 500);
     }
-    std::vector<WaitFd> lines;
+    // Kept from wait to wait: a wait allocates nothing.
+    static std::vector<WaitFd> lines;
+    lines.clear();
     hardware_wait_set(lines, timeout_us);
-
     int watch = file_watch_fd(timeout_us);
 
-    std::vector<pollfd> fds;
-    if (in_fd >= 0) fds.push_back(pollfd{in_fd, POLLIN, 0});
-    if (signal_pipe[0] >= 0) fds.push_back(pollfd{signal_pipe[0], POLLIN, 0});
-    size_t first_line = fds.size();
-    for (const WaitFd& w : lines) fds.push_back(pollfd{w.fd, POLLIN, 0});
-    if (watch >= 0) fds.push_back(pollfd{watch, POLLIN, 0});
+    static std::vector<WaitDescriptor> fds;
+    fds.clear();
+    int keyboard = -1, signals = -1, watched = -1;
+    auto add = [&](int fd, bool confirm) {
+        fds.push_back(WaitDescriptor{fd, confirm, false});
+        return int(fds.size()) - 1;
+    };
+    if (in_fd >= 0) keyboard = add(in_fd, false);
+    if (signal_pipe[0] >= 0) signals = add(signal_pipe[0], false);
+    const int first_line = int(fds.size());
+    // A line may close its descriptor and open another under the same number between two waits.
+    for (const WaitFd& w : lines) add(w.fd, true);
+    if (watch >= 0) watched = add(watch, false);
 
-    const int64_t deadline_us = timeout_us < 0 ? -1 : monotonic_us() + timeout_us;
+    const int64_t start_us = timeout_us > 0 ? monotonic_us() : 0;
+    int64_t left_us = timeout_us;
     int ready = 0;
     for (;;) {
-        timespec ts{};
-        timespec* limit = nullptr;
-        if (deadline_us >= 0) {
-            int64_t left = std::max<int64_t>(0, deadline_us - monotonic_us());
-            ts.tv_sec = time_t(left / 1000000);
-            ts.tv_nsec = long(left % 1000000) * 1000;
-            limit = &ts;
-        }
-        ready = ppoll(fds.data(), nfds_t(fds.size()), limit, nullptr);
+        ready = wait_on_descriptors(fds.data(), int(fds.size()), left_us);
         // Events in a watched folder for files nobody looks for (the program's own writes) are
         // taken and slept through.
-        if (ready == 1 && watch >= 0 && (fds.back().revents & POLLIN) && !file_watch_events() &&
-            timeout_us != 0 && (deadline_us < 0 || monotonic_us() < deadline_us))
-            continue;
-        break;
+        bool again = ready == WAIT_AGAIN ||
+                     (ready == 1 && watched >= 0 && fds[size_t(watched)].seen && !file_watch_events());
+        if (!again || timeout_us == 0) break;
+        if (timeout_us > 0) {
+            left_us = start_us + timeout_us - monotonic_us();
+            if (left_us <= 0) break;
+        }
     }
     if (timeout_us != 0) {
         seconds_read = false;
         file_watch_wait_done();
     }
-    if (ready < 0) return false;  // a signal: the program looks at once
-    if (watch >= 0 && (fds.back().revents & POLLIN)) file_watch_events();
-    if (signal_pipe[0] >= 0 && (fds[in_fd >= 0 ? 1 : 0].revents & POLLIN)) drain_signal_pipe();
+    if (ready == -1) return false;  // a signal: the program looks at once
+    if (watched >= 0 && fds[size_t(watched)].seen) file_watch_events();
+    if (signals >= 0 && fds[size_t(signals)].seen) drain_signal_pipe();
     for (size_t i = 0; i < lines.size(); ++i)
-        lines[i].line->descriptor_seen((fds[first_line + i].revents & (POLLIN | POLLHUP | POLLERR)) != 0);
-    return in_fd >= 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+        lines[i].line->descriptor_seen(fds[size_t(first_line) + i].seen);
+    return keyboard >= 0 && fds[size_t(keyboard)].seen;
 }
 
 }  // namespace pc

@@ -16,7 +16,9 @@ namespace pc {
 
 // Sleeps until in_fd (-1: none) is readable, a line has something, a signal came, or the next
 // thing due; never longer than timeout_ms (-1: no limit of its own; 0: only looks). Result: true
-// when in_fd is readable (or at its end).
+// when in_fd is readable (or at its end). The wait keeps in_fd in its set from one call to the
+// next: the caller hands it to forget_wait_descriptor (platform/wait_descriptors.h) before
+// closing it or giving another file that number.
 bool wait_for_anything(int in_fd, int timeout_ms);
 // Ends the current or next wait from a signal handler (async-signal-safe).
 void wake_from_signal();

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "harness/fake_clock.h"
@@ -20,6 +21,7 @@
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/wait.h"
+#include "platform/wait_descriptors.h"
 #include "test_uart_line.h"
 
 namespace {
@@ -97,6 +99,94 @@ TEST_F(Wait, ALineByteWakesItAndTheLineHearsWhatItSaw)
     ASSERT_EQ(read(pipe_[0], &byte, 1), 1);
     pc::wait_for_anything(-1, 0);
     EXPECT_EQ(line_->seen, (std::vector<bool>{true, false}));
+}
+
+// The wait keeps its descriptors from one call to the next; a line may close its descriptor and
+// open another file under the same number in between, the old file even kept open elsewhere (and
+// readable) or the line left out of a wait meanwhile. The new file's byte must still wake it,
+// and nothing of the old file may.
+TEST_F(Wait, ALineReopenedUnderTheSameNumberWakesItForTheNewFileOnly)
+{
+    struct Case {
+        const char* name;
+        bool old_kept_open;  // a dup of the old file lives on, with a byte in it
+        bool left_out;       // the line had no descriptor for one wait in between
+    };
+    for (const Case& c : {Case{"closed", false, false}, Case{"kept open elsewhere", true, false},
+                          Case{"left out for a wait", false, true}}) {
+        SCOPED_TRACE(c.name);
+        int old_pipe[2], new_pipe[2];
+        ASSERT_EQ(pipe(old_pipe), 0);
+        ASSERT_EQ(pipe(new_pipe), 0);
+        const int number = old_pipe[0];
+        line_->fd = number;
+        line_->seen.clear();
+        pc::wait_for_anything(-1, 0);  // in the set now
+
+        int kept = c.old_kept_open ? dup(old_pipe[0]) : -1;
+        if (c.old_kept_open) {
+            ASSERT_EQ(write(old_pipe[1], "o", 1), 1);
+        }
+        if (c.left_out) {
+            line_->fd = -1;
+            pc::wait_for_anything(-1, 0);
+            line_->fd = number;
+        }
+        ASSERT_EQ(dup2(new_pipe[0], number), number);  // closes the old file's descriptor
+        close(new_pipe[0]);
+
+        Watchdog dog;
+        std::atomic<bool> written{false};
+        std::thread far_end([&] {
+            std::this_thread::sleep_for(20ms);
+            written = true;
+            ASSERT_EQ(write(new_pipe[1], "n", 1), 1);
+        });
+        pc::wait_for_anything(-1, -1);
+        bool new_byte_there = written;
+        far_end.join();
+        EXPECT_FALSE(dog.fired()) << "the new file's byte did not wake it";
+        EXPECT_TRUE(new_byte_there) << "woken by the old file";
+        ASSERT_FALSE(line_->seen.empty());
+        EXPECT_TRUE(line_->seen.back());
+
+        line_->fd = -1;
+        pc::wait_for_anything(-1, 0);
+        close(number);
+        close(new_pipe[1]);
+        close(old_pipe[1]);
+        if (kept >= 0)
+            close(kept);
+    }
+}
+
+// Descriptors that cannot sleep in an epoll set (regular files, /dev/null) are always ready, as
+// poll says: the wait returns at once and says so instead of sleeping past them.
+TEST_F(Wait, DescriptorsOfFilesThatAreAlwaysReadyEndItAtOnce)
+{
+    namespace fs = std::filesystem;
+    char pattern[] = "/tmp/dravik7-wait-XXXXXX";
+    fs::path dir = mkdtemp(pattern);
+    std::ofstream(dir / "keys") << "12";
+    int file = open((dir / "keys").c_str(), O_RDONLY);
+    int null = open("/dev/null", O_RDONLY);
+    ASSERT_GE(file, 0);
+    ASSERT_GE(null, 0);
+    for (int fd : {file, null}) {
+        SCOPED_TRACE(fd == file ? "regular file" : "/dev/null");
+        Watchdog dog;
+        line_->fd = fd;
+        line_->seen.clear();
+        pc::wait_for_anything(-1, -1);
+        EXPECT_EQ(line_->seen, std::vector<bool>{true});
+        line_->fd = -1;
+        EXPECT_TRUE(pc::wait_for_anything(fd, -1)) << "as the keyboard";
+        pc::forget_wait_descriptor(fd);
+        EXPECT_FALSE(dog.fired());
+    }
+    close(file);
+    close(null);
+    fs::remove_all(dir);
 }
 
 TEST_F(Wait, AShutdownSignalWakesIt)
