@@ -1,6 +1,7 @@
 // A tty, USB serial adapter or pty behind a UART: raw termios, PARMRK error marking, modem lines
 // through TIOCM*, and a silent line that reopens itself while the device is gone.
 #include "platform/line_device.h"
+#include "platform/wait_descriptors.h"
 
 #include <fcntl.h>
 #include <linux/serial.h>
@@ -121,7 +122,7 @@ DeviceLine::DeviceLine(std::string path, int fd, int reopen_interval_ms)
     : path_(std::move(path)), fd_(fd), reopen_interval_ms_(reopen_interval_ms) {}
 
 DeviceLine::~DeviceLine() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) close_descriptor(fd_);
 }
 
 // Raw mode with error marking; the speed stays as found until the UART sets one.
@@ -319,7 +320,7 @@ void DeviceLine::lost() {
     if (fd_ >= 0) {
         // Named by a link, the device is whatever the link's keeper points it at next.
         gone_pty_ = named_by_link_ ? 0 : pty_number(fd_);
-        ::close(fd_);
+        close_descriptor(fd_);
     }
     fd_ = -1;
     marks_.reset();

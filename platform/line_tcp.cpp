@@ -1,6 +1,7 @@
 // Raw TCP to a serial device server: non-blocking connect, silent while down, retried without
 // holding the program up.
 #include "platform/line_tcp.h"
+#include "platform/wait_descriptors.h"
 
 #include <netdb.h>
 #include <netinet/in.h>
@@ -83,7 +84,7 @@ TcpLine::TcpLine(std::vector<Address> addresses, int retry_interval_ms)
     : addresses_(std::move(addresses)), retry_interval_ms_(retry_interval_ms) {}
 
 TcpLine::~TcpLine() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) close_descriptor(fd_);
 }
 
 void TcpLine::start_connect() {
@@ -132,7 +133,7 @@ bool TcpLine::connected() {
 }
 
 void TcpLine::drop() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) close_descriptor(fd_);
     fd_ = -1;
     connected_ = false;
     retry_at_ms_ = steady_ms() + retry_interval_ms_;

@@ -198,4 +198,9 @@ void forget_wait_descriptor(int fd) {
     drop_entry(at);
 }
 
+void close_descriptor(int fd) {
+    forget_wait_descriptor(fd);
+    close(fd);
+}
+
 }  // namespace pc

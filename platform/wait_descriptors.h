@@ -4,9 +4,10 @@
 // How it works. The descriptors stay in an epoll set from one wait to the next; a wait only
 // changes the set where the descriptors it is given differ from the last wait's, so in a steady
 // stream each wait is one epoll call and the kernel looks at no descriptor that has nothing.
-// A descriptor the caller does not own (a line's, which may be closed and opened again under the
-// same number between two waits) is marked `confirm`: each wait adds it again, which costs a
-// lookup when it is the one already in the set and puts a new one in. Every entry carries a tag,
+// A descriptor is closed through close_descriptor, so that it leaves the set first: the kernel
+// drops an entry of a closed file by itself, but another file opened under the same number would
+// not be in the set. One that may have been replaced without a word is marked `confirm`: it is
+// added again, which costs a lookup when it is the one already in the set and puts a new one in. Every entry carries a tag,
 // so an event from an old entry the kernel kept (its file still open elsewhere) is known for what
 // it is: the set is then made anew. Where epoll cannot be used (a regular file or /dev/null
 // among the descriptors, no epoll at all) the wait is a ppoll over all of them, as before.
@@ -30,5 +31,7 @@ int wait_on_descriptors(WaitDescriptor* fds, int count, int64_t timeout_us);
 // fd is about to be closed or handed over: it leaves the set (a new file under its number is
 // then put in at the next wait that is given it). Harmless for a descriptor not in the set.
 void forget_wait_descriptor(int fd);
+// forget_wait_descriptor, then close: how a line closes the descriptor it gave the wait.
+void close_descriptor(int fd);
 
 }  // namespace pc

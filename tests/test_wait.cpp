@@ -102,32 +102,35 @@ TEST_F(Wait, ALineByteWakesItAndTheLineHearsWhatItSaw)
 }
 
 // The wait keeps its descriptors from one call to the next; a line may close its descriptor and
-// open another file under the same number in between, the old file even kept open elsewhere (and
-// readable) or the line left out of a wait meanwhile. The new file's byte must still wake it,
-// and nothing of the old file may.
+// open another file under the same number in between: saying so (close_descriptor) after a wait
+// its byte ended, without a word after a wait it did not end, with the old file kept open
+// elsewhere (and readable), or with no descriptor for a wait meanwhile. The new file's byte must
+// still wake the wait, and nothing of the old file may.
 TEST_F(Wait, ALineReopenedUnderTheSameNumberWakesItForTheNewFileOnly)
 {
-    struct Case {
-        const char* name;
-        bool old_kept_open;  // a dup of the old file lives on, with a byte in it
-        bool left_out;       // the line had no descriptor for one wait in between
-    };
-    for (const Case& c : {Case{"closed", false, false}, Case{"kept open elsewhere", true, false},
-                          Case{"left out for a wait", false, true}}) {
-        SCOPED_TRACE(c.name);
+    enum Change { TOLD, UNTOLD, OLD_KEPT_OPEN, LEFT_OUT };
+    for (Change change : {TOLD, UNTOLD, OLD_KEPT_OPEN, LEFT_OUT}) {
+        SCOPED_TRACE(change);
         int old_pipe[2], new_pipe[2];
         ASSERT_EQ(pipe(old_pipe), 0);
         ASSERT_EQ(pipe(new_pipe), 0);
         const int number = old_pipe[0];
         line_->fd = number;
         line_->seen.clear();
-        pc::wait_for_anything(-1, 0);  // in the set now
-
-        int kept = c.old_kept_open ? dup(old_pipe[0]) : -1;
-        if (c.old_kept_open) {
+        char byte;
+        if (change == TOLD) {  // the last wait was ended by the line's byte
+            ASSERT_EQ(write(old_pipe[1], "o", 1), 1);
+            pc::wait_for_anything(-1, -1);
+            ASSERT_EQ(read(number, &byte, 1), 1);
+            pc::close_descriptor(number);
+        } else {
+            pc::wait_for_anything(-1, 1);  // in the set now, and a wait it did not end
+        }
+        int kept = change == OLD_KEPT_OPEN ? dup(old_pipe[0]) : -1;
+        if (change == OLD_KEPT_OPEN) {
             ASSERT_EQ(write(old_pipe[1], "o", 1), 1);
         }
-        if (c.left_out) {
+        if (change == LEFT_OUT) {
             line_->fd = -1;
             pc::wait_for_anything(-1, 0);
             line_->fd = number;
