@@ -67,6 +67,9 @@ int64_t clock_now_ms();
 int64_t clock_now_us();
 // Sleeps on the source in use (a fake clock just moves on).
 void clock_sleep_us(int64_t us);
+// How many times the program has slept on the clock source so far (clock_sleep_us and delay's
+// slices): a reader that rests can tell that time may have gone by without asking the clock.
+uint64_t clock_naps();
 
 // The exception pc_exit throws to unwind to pc_run or the harness.
 struct ProgramExit {

@@ -31,6 +31,7 @@ public:
 
 RealClock real_clock;
 ClockSource* source = &real_clock;
+uint64_t naps = 0;
 
 // Lines keep being serviced during a pause at this interval.
 constexpr int64_t SERVICE_SLICE_MS = 5;
@@ -41,7 +42,12 @@ void set_clock_source(ClockSource* clock) { source = clock ? clock : &real_clock
 
 int64_t clock_now_ms() { return source->now_ms(); }
 int64_t clock_now_us() { return source->now_us(); }
-void clock_sleep_us(int64_t us) { source->sleep_us(us); }
+void clock_sleep_us(int64_t us) {
+    ++naps;
+    source->sleep_us(us);
+}
+
+uint64_t clock_naps() { return naps; }
 
 }  // namespace pc
 
@@ -57,6 +63,7 @@ void delay(unsigned ms) {
     pc::present_now();
     int64_t end = pc::source->now_ms() + ms;
     for (int64_t now = pc::source->now_ms(); now < end; now = pc::source->now_ms()) {
+        ++pc::naps;
         pc::source->sleep_ms(unsigned(std::min(end - now, pc::SERVICE_SLICE_MS)));
         pc::hardware_poll();
     }

@@ -18,6 +18,10 @@ bool transient_error(int err);
 // arrived is in), the descriptor is not asked again for a millisecond unless the wait says it is
 // readable. A program that does not reach its wait for a while (a long send, say) still gets
 // what arrives, a millisecond's worth at a time (a byte takes 87 us even at 115200 baud).
+// While resting, the clock is asked only when time may have gone by: once the program has slept
+// on the platform's clock (a long send waits for its transmitter so), and at every eighth look
+// (a loop that polls the port without sleeping); the many looks of a pass straight after the
+// drain cost nothing.
 class RestingReader {
 public:
     // The count of bytes read into buffer; 0 when nothing has arrived, or while resting; -1 when
@@ -29,8 +33,13 @@ public:
     void told(bool readable);
 
 private:
+    void rest();
+    bool rest_over();
+
     bool ready_ = true;          // told readable, or not told anything since the last rest
     int64_t rest_until_us_ = 0;  // steady clock
+    uint64_t naps_seen_ = 0;     // the program's sleeps (clock_naps) when the clock was last asked
+    int looks_ = 0;              // looks while resting since the clock was last asked
 };
 
 }  // namespace pc

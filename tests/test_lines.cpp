@@ -526,6 +526,60 @@ struct Listener {
     }
 };
 
+// The reader the device and TCP lines share, over a pipe (which reads as a tty or a socket does).
+class Resting : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(pipe2(fds, O_NONBLOCK), 0); }
+    void TearDown() override
+    {
+        close(fds[0]);
+        close(fds[1]);
+    }
+    void put(const std::string& text)
+    {
+        ASSERT_EQ(write(fds[1], text.data(), text.size()), ssize_t(text.size()));
+    }
+    long look() { return reader.read(fds[0], buffer, sizeof buffer); }
+
+    int fds[2] = {-1, -1};
+    uint8_t buffer[4];
+    pc::RestingReader reader;
+};
+
+TEST_F(Resting, AfterTheDrainItReadsWhenToldOrOnceTimeMayHaveGoneBy)
+{
+    put("ab");
+    EXPECT_EQ(look(), 2);  // a short read: what had arrived is in
+    put("c");
+    EXPECT_EQ(look(), 0);  // the looks straight after ask nothing of the descriptor
+    reader.told(true);
+    EXPECT_EQ(look(), 1);  // the wait saw it readable
+
+    // The program slept on the platform's clock (as while a long message goes out): the first
+    // look after it reads.
+    put("d");
+    pc::clock_sleep_us(2000);
+    EXPECT_EQ(look(), 1);
+
+    // A loop that polls the port without sleeping still gets the byte, within a few looks.
+    put("e");
+    std::this_thread::sleep_for(2ms);
+    long got = 0;
+    int looks = 0;
+    while (got == 0 && looks < 100) {
+        got = look();
+        ++looks;
+    }
+    EXPECT_EQ(got, 1);
+    EXPECT_LE(looks, 8);
+
+    // A read that fills the buffer leaves more to read at once.
+    put("wxyz12");
+    pc::clock_sleep_us(2000);
+    EXPECT_EQ(look(), 4);
+    EXPECT_EQ(look(), 2);
+}
+
 TEST(TcpLine, CarriesBytesBothWays)
 {
     Listener server;
