@@ -173,7 +173,8 @@ public:
 private:
     void take_over();
     void present_screen();
-    bool copy_changed_cells();
+    bool find_changed_cells(bool all);
+    void bring_curses_up_to_date();
     void present_notice();
     void gather_input(int wait_ms);
     short pair_for(uint8_t attribute, attr_t* extra);
@@ -183,7 +184,7 @@ private:
     void append_attribute_change(int from, uint8_t to);
     const std::string& colour_string(int which, short colour);
     std::string pair_colours(short pair);
-    void hand_back_to_curses();
+    void hand_back_to_curses(bool keep_cells = true);
 
     int in_fd_, out_fd_;
     bool draw_;
@@ -194,9 +195,13 @@ private:
     bool input_closed_ = false;
     bool fresh_ = true;   // the terminal shows nothing of ours yet
     uint64_t shown_ = 0;  // screen generation last presented
-    // What stdscr holds of ours: the cells, and the cursor (shape, column, row).
+    // What the terminal shows of ours: the cells, and the cursor (shape, column, row).
     ScreenCell shown_cells_[SCREEN_ROWS * SCREEN_COLS] = {};
     int shown_shape_ = -1, shown_x_ = 0, shown_y_ = 0;
+    int visibility_ = -1;  // last given to curs_set; -1 not known
+    // What stdscr holds of ours (behind the terminal while cells are written past ncurses).
+    ScreenCell curses_cells_[SCREEN_ROWS * SCREEN_COLS] = {};
+    bool curses_known_ = false;
     bool notice_ = false;  // the too-small notice is up
     int colours_ = 0;
     std::unordered_map<int, short> pairs_;
@@ -205,6 +210,7 @@ private:
     bool direct_ok_ = false;            // the terminal has the strings needed, the locale is UTF-8
     bool written_past_curses_ = false;  // ncurses' idea of the terminal is out of date
     bool bottom_right_scrolls_ = false;
+    bool one_cell_[256] = {};    // the character's glyph takes one cell
     int direct_attribute_ = -1;  // the attribute the terminal is set to; -1 not known
     const char *cup_ = nullptr, *sgr0_ = nullptr, *bold_ = nullptr, *rev_ = nullptr;
     const char *setaf_ = nullptr, *setab_ = nullptr;
@@ -217,7 +223,7 @@ private:
     };
     Look looks_[256];                     // what each attribute string sets
     std::string colour_strings_[2][256];  // setaf, setab for each colour, made when first needed
-    std::vector<int> changed_cells_;      // indexes of the cells the last copy put
+    std::vector<int> changed_cells_;      // indexes of the cells the last present found changed
     std::string out_;
     KeyDecoder decoder_;
     long last_byte_ms_ = 0;
@@ -363,6 +369,10 @@ void TerminalPresenter::prepare_direct_writes() {
     // Writing the last cell of a terminal that wraps at once and has no room to wait would scroll it.
     bottom_right_scrolls_ =
         tigetflag(const_cast<char*>("am")) > 0 && tigetflag(const_cast<char*>("xenl")) <= 0;
+    for (int ch = 0; ch < 256; ++ch) {
+        char32_t c = cp437_to_unicode(uint8_t(ch));
+        one_cell_[ch] = c <= 0xFFFF && wcwidth(wchar_t(c)) == 1;
+    }
     moves_.assign(size_t(SCREEN_ROWS * SCREEN_COLS), std::string());
     for (bool& known : attribute_known_) known = false;
     for (auto& strings : colour_strings_)
@@ -446,8 +456,7 @@ void append_utf8(std::string& out, char32_t c) {
 bool TerminalPresenter::write_directly(int shape, int x, int y) {
     const ScreenCell* cells = screen_cells();
     for (int index : changed_cells_) {
-        char32_t c = cp437_to_unicode(cells[index].ch);
-        if (c > 0xFFFF || wcwidth(wchar_t(c)) != 1) return false;
+        if (!one_cell_[cells[index].ch]) return false;
         if (bottom_right_scrolls_ && index / SCREEN_COLS == LINES - 1 && index % SCREEN_COLS == COLS - 1)
             return false;
         if (attribute_string(cells[index].attr).empty()) return false;
@@ -479,8 +488,10 @@ bool TerminalPresenter::write_directly(int shape, int x, int y) {
 }
 
 // Puts the terminal back in the attributes ncurses left it in and has ncurses repaint the whole
-// screen at its next update, since what it believes is on the screen is out of date.
-void TerminalPresenter::hand_back_to_curses() {
+// screen at its next update, since what it believes is on the screen is out of date; stdscr
+// gets the cells written past it, unless it is to be erased.
+void TerminalPresenter::hand_back_to_curses(bool keep_cells) {
+    if (keep_cells) bring_curses_up_to_date();
     if (!written_past_curses_) return;
     std::string s = sgr0_;
     s += pair_colours(0);
@@ -505,24 +516,22 @@ void TerminalPresenter::present_screen() {
     if (!fresh_ && !notice_ && shown_ == screen_generation()) return;
     const bool whole = fresh_ || notice_;
     if (whole) {
-        hand_back_to_curses();
+        hand_back_to_curses(false);
         erase();
+        curses_known_ = false;
         clearok(curscr, TRUE);
         shown_shape_ = -1;
+        visibility_ = -1;
     }
-    bool changed = copy_changed_cells();
+    bool changed = find_changed_cells(whole);
     shown_ = screen_generation();
     fresh_ = false;
     notice_ = false;
     int shape = cursor_shape(), x = cursor_column(), y = cursor_row();
     if (shape == shown_shape_ && (shape == 0 || (x == shown_x_ && y == shown_y_)) && !changed) return;
-    if (shape == 0) {
-        curs_set(0);
-        leaveok(stdscr, TRUE);  // no cursor moves for a cursor nobody sees
-    } else {
-        curs_set(1);
-        leaveok(stdscr, FALSE);
-        move(y - 1, x - 1);
+    if (visibility_ < 0 || (shape != 0) != (visibility_ == 1)) {
+        visibility_ = shape != 0;
+        curs_set(visibility_);
     }
     shown_shape_ = shape;
     shown_x_ = x;
@@ -532,37 +541,56 @@ void TerminalPresenter::present_screen() {
     refresh();
 }
 
-// Puts into stdscr the cells that differ from what it holds of ours (all of them after an erase).
-// Result: some cell was put.
-bool TerminalPresenter::copy_changed_cells() {
-    const bool all = shown_shape_ < 0;
+// Notes the cells of the screen that differ from what the terminal shows of ours (all of them
+// for a whole screen) in changed_cells_, and takes them as shown. Result: some cell differed.
+bool TerminalPresenter::find_changed_cells(bool all) {
     const ScreenCell* cells = screen_cells();
-    bool changed = false;
     changed_cells_.clear();
     for (int y = 0; y < SCREEN_ROWS; ++y) {
         const ScreenCell* row = cells + y * SCREEN_COLS;
         ScreenCell* shown = shown_cells_ + y * SCREEN_COLS;
         if (!all && memcmp(row, shown, sizeof(ScreenCell) * SCREEN_COLS) == 0) continue;
         for (int x = 0; x < SCREEN_COLS; ++x) {
-            const ScreenCell& cell = row[x];
-            if (!all && cell.ch == shown[x].ch && cell.attr == shown[x].attr) continue;
+            if (!all && row[x].ch == shown[x].ch && row[x].attr == shown[x].attr) continue;
+            shown[x] = row[x];
+            changed_cells_.push_back(y * SCREEN_COLS + x);
+        }
+    }
+    return !changed_cells_.empty();
+}
+
+// Brings stdscr up to what the terminal shows of ours, cells and cursor, before ncurses draws
+// from it: the cells written past ncurses are put in only then.
+void TerminalPresenter::bring_curses_up_to_date() {
+    for (int y = 0; y < SCREEN_ROWS; ++y) {
+        const ScreenCell* shown = shown_cells_ + y * SCREEN_COLS;
+        ScreenCell* held = curses_cells_ + y * SCREEN_COLS;
+        if (curses_known_ && memcmp(shown, held, sizeof(ScreenCell) * SCREEN_COLS) == 0) continue;
+        for (int x = 0; x < SCREEN_COLS; ++x) {
+            const ScreenCell& cell = shown[x];
+            if (curses_known_ && cell.ch == held[x].ch && cell.attr == held[x].attr) continue;
             wchar_t text[2] = {wchar_t(cp437_to_unicode(cell.ch)), L'\0'};
             attr_t extra;
             short pair = pair_for(cell.attr, &extra);
             cchar_t cc;
             setcchar(&cc, text, extra, pair, nullptr);
             mvwadd_wch(stdscr, y, x, &cc);  // the last cell reports ERR (no room to advance)
-            shown[x] = cell;
-            changed_cells_.push_back(y * SCREEN_COLS + x);
-            changed = true;
+            held[x] = cell;
         }
     }
-    return changed;
+    curses_known_ = true;
+    if (shown_shape_ == 0) {
+        leaveok(stdscr, TRUE);  // no cursor moves for a cursor nobody sees
+    } else if (shown_shape_ > 0) {
+        leaveok(stdscr, FALSE);
+        move(shown_y_ - 1, shown_x_ - 1);
+    }
 }
 
 void TerminalPresenter::present_notice() {
-    hand_back_to_curses();
+    hand_back_to_curses(false);
     erase();
+    curses_known_ = false;
     attrset(A_NORMAL);
     char line[80];
     snprintf(line, sizeof line, "dravik7 needs %d x %d; this terminal is %d x %d.", SCREEN_COLS, SCREEN_ROWS,
@@ -574,6 +602,7 @@ void TerminalPresenter::present_notice() {
         if (y >= 0 && y < LINES) mvaddnstr(y, x, notice[i], COLS);
     }
     curs_set(0);
+    visibility_ = 0;
     refresh();
     notice_ = true;
     fresh_ = false;

@@ -114,7 +114,7 @@ TEST_F(Presenter, DrawsChangesInPcColoursAndNothingWhenNothingChanged)
     EXPECT_LT(one.size(), 64u) << one.substr(1);  // that cell, not the screen
 }
 
-TEST_F(Presenter, AChangedCellIsPlacedAndColouredAndAWholeRepaintKeepsIt)
+TEST_F(Presenter, AChangedCellIsPlacedAndColouredAndWholeRepaintsKeepIt)
 {
     setcursortype(CURSOR_HIDDEN);
     textattr(0x07);
@@ -138,6 +138,17 @@ TEST_F(Presenter, AChangedCellIsPlacedAndColouredAndAWholeRepaintKeepsIt)
     std::string whole = drain();
     EXPECT_NE(whole.find("menu"), std::string::npos);
     EXPECT_NE(whole.find('Z'), std::string::npos);
+
+    // ncurses repaints from its own copy at shutdown, so that copy has every cell written past it.
+    gotoxy(30, 12);
+    putch('Q');
+    backend_->poll(0);
+    EXPECT_NE(drain().find('Q'), std::string::npos);
+    backend_->shutdown();
+    std::string last = drain();
+    EXPECT_NE(last.find("menu"), std::string::npos);
+    EXPECT_NE(last.find('Z'), std::string::npos);
+    EXPECT_NE(last.find('Q'), std::string::npos);
 }
 
 TEST_F(Presenter, ATerminalWhoseStringsCarryDelaysGetsNoDelayMarks)
