@@ -19,6 +19,9 @@
 // the program was busy; 16 characters at least) is taken at once; lines that deliver at their own pace (the in-process frame, a
 // test's line) are not paced again. So a line flooded at any rate reaches the program at no more
 // than its baud rate, and every loop of the program gets to its keys, its screen and its signals.
+// A clock set back (the system clock stepped) leaves no debt from before: the pace goes on from
+// the new time. The clock is read only while a character is still on the line or the pace may
+// hold a byte back, so the many register accesses of an idle line cost no clock reads.
 //
 // When the line cannot take a byte, it is held (the transmitter busy) and retried at every service
 // for about two seconds on the platform's clock; then it is dropped, and further bytes are dropped
