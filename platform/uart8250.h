@@ -21,7 +21,8 @@
 // than its baud rate, and every loop of the program gets to its keys, its screen and its signals.
 // A clock set back (the system clock stepped) leaves no debt from before: the pace goes on from
 // the new time. The clock is read only while a character is still on the line or the pace may
-// hold a byte back, so the many register accesses of an idle line cost no clock reads.
+// hold a byte back, and once for each byte a paced line lets in, so the many register accesses
+// of an idle line cost no clock reads.
 //
 // When the line cannot take a byte, it is held (the transmitter busy) and retried at every service
 // for about two seconds on the platform's clock; then it is dropped, and further bytes are dropped
