@@ -17,6 +17,9 @@ struct ScreenCell {
 const ScreenCell* screen_cells();
 // Increases with every change of a cell, the cursor or its shape.
 uint64_t screen_generation();
+// The rows (bit y - 1 for row y) with a cell written since the last call; the presenter's, so
+// that it compares only those with what it shows.
+uint32_t take_rows_written();
 int cursor_column();  // absolute, 1-based
 int cursor_row();
 int cursor_shape();    // 0 hidden, 2 underline

@@ -545,8 +545,10 @@ void TerminalPresenter::present_screen() {
 // for a whole screen) in changed_cells_, and takes them as shown. Result: some cell differed.
 bool TerminalPresenter::find_changed_cells(bool all) {
     const ScreenCell* cells = screen_cells();
+    const uint32_t written = take_rows_written();
     changed_cells_.clear();
     for (int y = 0; y < SCREEN_ROWS; ++y) {
+        if (!all && !(written & (1u << y))) continue;
         const ScreenCell* row = cells + y * SCREEN_COLS;
         ScreenCell* shown = shown_cells_ + y * SCREEN_COLS;
         if (!all && memcmp(row, shown, sizeof(ScreenCell) * SCREEN_COLS) == 0) continue;

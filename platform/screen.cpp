@@ -19,11 +19,17 @@ struct Screen {
     int x, y;                      // cursor, absolute
     int shape;
     uint64_t generation;
+    uint32_t rows_written;  // bit y - 1: a cell of row y was written since the presenter looked
 };
 
 Screen screen;
 
 ScreenCell& cell_at(int x, int y) { return screen.cells[(y - 1) * SCREEN_COLS + (x - 1)]; }
+// The cell, to be written.
+ScreenCell& written_cell(int x, int y) {
+    screen.rows_written |= 1u << (y - 1);
+    return cell_at(x, y);
+}
 
 void changed() { ++screen.generation; }
 
@@ -34,12 +40,12 @@ bool valid_rect(int left, int top, int right, int bottom) {
 
 void fill(int left, int top, int right, int bottom) {
     for (int y = top; y <= bottom; ++y)
-        for (int x = left; x <= right; ++x) cell_at(x, y) = ScreenCell{' ', screen.attr};
+        for (int x = left; x <= right; ++x) written_cell(x, y) = ScreenCell{' ', screen.attr};
 }
 
 void scroll_window_up() {
     for (int y = screen.top; y < screen.bottom; ++y)
-        for (int x = screen.left; x <= screen.right; ++x) cell_at(x, y) = cell_at(x, y + 1);
+        for (int x = screen.left; x <= screen.right; ++x) written_cell(x, y) = cell_at(x, y + 1);
     fill(screen.left, screen.bottom, screen.right, screen.bottom);
 }
 
@@ -76,7 +82,7 @@ void write_char(uint8_t ch, bool newline_returns) {
     case '\r': screen.x = screen.left; break;
     case '\a': return;
     default:
-        cell_at(screen.x, screen.y) = ScreenCell{ch, screen.attr};
+        written_cell(screen.x, screen.y) = ScreenCell{ch, screen.attr};
         if (++screen.x > screen.right) {
             screen.x = screen.left;
             next_line();
@@ -89,6 +95,11 @@ void reset_screen_state() { reset_screen(); }
 
 const ScreenCell* screen_cells() { return screen.cells; }
 uint64_t screen_generation() { return screen.generation; }
+uint32_t take_rows_written() {
+    uint32_t rows = screen.rows_written;
+    screen.rows_written = 0;
+    return rows;
+}
 int cursor_column() { return screen.x; }
 int cursor_row() { return screen.y; }
 int cursor_shape() { return screen.shape; }
@@ -183,7 +194,7 @@ int puttext(int left, int top, int right, int bottom, const void* source) {
     auto* in = static_cast<const uint8_t*>(source);
     for (int y = top; y <= bottom; ++y)
         for (int x = left; x <= right; ++x) {
-            pc::cell_at(x, y) = pc::ScreenCell{in[0], uint8_t(in[1] & 0x7F)};
+            pc::written_cell(x, y) = pc::ScreenCell{in[0], uint8_t(in[1] & 0x7F)};
             in += 2;
         }
     pc::changed();
@@ -211,7 +222,7 @@ char* cgets(char* buffer) {
             if (count > 0) {
                 --count;
                 if (screen.x > screen.left) --screen.x;
-                pc::cell_at(screen.x, screen.y) = pc::ScreenCell{' ', screen.attr};
+                pc::written_cell(screen.x, screen.y) = pc::ScreenCell{' ', screen.attr};
                 pc::changed();
             }
             continue;

@@ -151,6 +151,34 @@ TEST_F(Presenter, AChangedCellIsPlacedAndColouredAndWholeRepaintsKeepIt)
     EXPECT_NE(last.find('Q'), std::string::npos);
 }
 
+// Only rows written to since the last present are compared with what the terminal shows: a window
+// that scrolls and an erase while reading a line write rows too.
+TEST_F(Presenter, ScrollingAndErasingReachTheTerminal)
+{
+    setcursortype(CURSOR_HIDDEN);
+    window(1, 20, 10, 21);
+    cputs("one\r\ntwo");
+    backend_->poll(0);
+    drain();
+    cputs("\r\nsix");  // the window scrolls: row 20 shows "two" now
+    backend_->poll(0);
+    std::string scrolled = drain();
+    EXPECT_NE(scrolled.find("two"), std::string::npos) << scrolled.substr(1);
+    EXPECT_NE(scrolled.find("six"), std::string::npos) << scrolled.substr(1);
+
+    window(1, 1, 80, 25);
+    gotoxy(5, 8);
+    setcursortype(CURSOR_UNDERLINE);
+    type("ab\x7f\r");  // the Backspace takes the b back off the screen
+    char line[10] = {8};
+    EXPECT_STREQ(cgets(line), "a");
+    backend_->poll(0);
+    std::string erased = drain();
+    size_t b = erased.find("\033[8;6Hb");
+    ASSERT_NE(b, std::string::npos) << erased.substr(1);
+    EXPECT_NE(erased.find("\033[8;6H ", b), std::string::npos) << erased.substr(1);
+}
+
 TEST_F(Presenter, ATerminalWhoseStringsCarryDelaysGetsNoDelayMarks)
 {
     setenv("TERM", "vt100", 1);  // read when the screen is taken over
