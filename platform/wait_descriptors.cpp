@@ -3,6 +3,7 @@
 
 #include <poll.h>
 #include <sys/epoll.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,6 +30,16 @@ int refused_count = 0;
 uint32_t last_tag = 0;
 bool have_pwait2 = true;
 
+// A wait's time limit is a timer in the set, set again only when the deadline moves, rather than
+// a timeout the kernel sets up and takes down at every wait. A deadline up to LATE_US before the
+// timer's keeps it (the timer's slack); one up to EARLY_US after it too (deadlines made from a
+// clock read in milliseconds move about that much from wait to wait): a timer that goes off
+// before the wait's deadline has it wait again for the rest.
+constexpr int64_t LATE_US = 50;
+constexpr int64_t EARLY_US = 1000;
+int timer_fd = -2;      // -2: not made yet; -1: not to be had
+int64_t timer_at = -1;  // monotonic deadline the timer is set for; -1: not set
+
 uint64_t data_of(int fd, uint32_t tag) { return uint64_t(tag) << 32 | uint32_t(fd); }
 
 int entry_of(int fd) {
@@ -53,7 +64,13 @@ void unrefuse(int fd) {
 bool given(const WaitDescriptor* fds, int count, int fd) {
     for (int i = 0; i < count; ++i)
         if (fds[i].fd == fd) return true;
-    return false;
+    return fd == timer_fd;  // ours, kept in the set
+}
+
+int64_t monotonic_us() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return int64_t(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
 }
 
 // A new set, empty: the old one's entries (an old file's among them) go with it.
@@ -156,6 +173,21 @@ int epoll_sleep(epoll_event* events, int64_t timeout_us) {
     return epoll_wait(epoll_fd, events, MOST, ms);
 }
 
+void set_timer(int64_t at_us) {
+    itimerspec its{};
+    if (at_us >= 0) its.it_value = timespec_of(at_us);
+    timer_at = timerfd_settime(timer_fd, TFD_TIMER_ABSTIME, &its, nullptr) == 0 ? at_us : -2;
+}
+
+// Result: the timer in the set goes off at deadline_us (monotonic), or close enough.
+bool timer_for(int64_t deadline_us) {
+    if (timer_fd == -2) timer_fd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (timer_fd < 0 || !put_in(timer_fd, false)) return false;
+    if (timer_at < 0 || deadline_us < timer_at - LATE_US || deadline_us > timer_at + EARLY_US)
+        set_timer(deadline_us);
+    return timer_at >= 0;
+}
+
 }  // namespace
 
 int wait_on_descriptors(WaitDescriptor* fds, int count, int64_t timeout_us) {
@@ -163,16 +195,31 @@ int wait_on_descriptors(WaitDescriptor* fds, int count, int64_t timeout_us) {
     if (epoll_fd == -2) make_set_anew();
     if (epoll_fd < 0 || count > MOST || !set_to(fds, count)) return poll_all(fds, count, timeout_us);
 
+    int64_t deadline_us = -1, sleep_us = timeout_us;
+    if (timeout_us > 0) {
+        deadline_us = monotonic_us() + timeout_us;
+        if (timer_for(deadline_us)) sleep_us = -1;
+    } else if (timeout_us < 0 && timer_at >= 0) {
+        set_timer(-1);  // no deadline: an old one must not end this wait
+    }
     epoll_event events[MOST];
-    int n = epoll_sleep(events, timeout_us);
+    int n = epoll_sleep(events, sleep_us);
     if (n < 0) return -1;
-    bool old_entry = false;
+    bool old_entry = false, timer_went_off = false;
     for (int k = 0; k < n; ++k) {
         int fd = int(uint32_t(events[k].data.u64));
         uint32_t tag = uint32_t(events[k].data.u64 >> 32);
         int at = entry_of(fd);
         if (at < 0 || entries[at].tag != tag) {
             old_entry = true;
+            continue;
+        }
+        if (fd == timer_fd) {
+            uint64_t times;
+            ssize_t ignored = read(timer_fd, &times, sizeof times);
+            (void)ignored;
+            timer_at = -1;
+            timer_went_off = true;
             continue;
         }
         if (!(events[k].events & (EPOLLIN | EPOLLHUP | EPOLLERR))) continue;
@@ -187,6 +234,10 @@ int wait_on_descriptors(WaitDescriptor* fds, int count, int64_t timeout_us) {
         make_set_anew();
         if (seen == 0) return WAIT_AGAIN;
     }
+    // Gone off before the deadline (set for an earlier one, or left from a wait that polled).
+    if (timer_went_off && seen == 0 && timeout_us != 0 &&
+        (deadline_us < 0 || monotonic_us() < deadline_us - LATE_US))
+        return WAIT_AGAIN;
     return seen;
 }
 

@@ -163,6 +163,38 @@ TEST_F(Wait, ALineReopenedUnderTheSameNumberWakesItForTheNewFileOnly)
     }
 }
 
+// A wait's time limit holds whatever the waits before it asked for: a short limit after a long
+// one ends it, and a limit set by an earlier wait that a byte ended first ends no later wait
+// before its own time (no limit, or a longer one).
+TEST_F(Wait, EachWaitEndsByItsOwnTimeLimit)
+{
+    line_->fd = pipe_[0];
+    // Waits limit_ms for a byte written after byte_ms; whether the byte ended it.
+    auto wait = [&](int limit_ms, int byte_ms) {
+        std::atomic<bool> written{false};
+        std::thread far_end([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(byte_ms));
+            written = true;
+            ASSERT_EQ(write(pipe_[1], "x", 1), 1);
+        });
+        line_->seen.clear();
+        pc::wait_for_anything(-1, limit_ms);
+        bool by_byte = written && !line_->seen.empty() && line_->seen.back();
+        far_end.join();
+        char byte;
+        EXPECT_EQ(read(pipe_[0], &byte, 1), 1);
+        return by_byte;
+    };
+    Watchdog dog;
+    EXPECT_TRUE(wait(2000, 10)) << "the first wait";
+    EXPECT_FALSE(wait(30, 400)) << "a short limit after a long one";
+    EXPECT_TRUE(wait(200, 5)) << "a byte before the limit";
+    EXPECT_TRUE(wait(-1, 300)) << "no limit after a limit not reached";
+    EXPECT_TRUE(wait(100, 5));
+    EXPECT_TRUE(wait(2000, 400)) << "a longer limit after a limit not reached";
+    EXPECT_FALSE(dog.fired());
+}
+
 // Descriptors that cannot sleep in an epoll set (regular files, /dev/null) are always ready, as
 // poll says: the wait returns at once and says so instead of sleeping past them.
 TEST_F(Wait, DescriptorsOfFilesThatAreAlwaysReadyEndItAtOnce)
