@@ -37,6 +37,9 @@ bool have_pwait2 = true;
 // before the wait's deadline has it wait again for the rest.
 constexpr int64_t LATE_US = 50;
 constexpr int64_t EARLY_US = 1000;
+// Shorter limits (a paced line, a stalled byte) are mostly reached: setting the timer and
+// taking its expiry would cost two calls more than the kernel's own timeout.
+constexpr int64_t TIMER_FROM_US = 20000;
 int timer_fd = -2;      // -2: not made yet; -1: not to be had
 int64_t timer_at = -1;  // monotonic deadline the timer is set for; -1: not set
 
@@ -198,7 +201,7 @@ int wait_on_descriptors(WaitDescriptor* fds, int count, int64_t timeout_us) {
     int64_t deadline_us = -1, sleep_us = timeout_us;
     if (timeout_us > 0) {
         deadline_us = monotonic_us() + timeout_us;
-        if (timer_for(deadline_us)) sleep_us = -1;
+        if (timeout_us >= TIMER_FROM_US && timer_for(deadline_us)) sleep_us = -1;
     } else if (timeout_us < 0 && timer_at >= 0) {
         set_timer(-1);  // no deadline: an old one must not end this wait
     }

@@ -7,10 +7,13 @@
 // A descriptor is closed through close_descriptor, so that it leaves the set first: the kernel
 // drops an entry of a closed file by itself, but another file opened under the same number would
 // not be in the set. One that may have been replaced without a word is marked `confirm`: it is
-// added again, which costs a lookup when it is the one already in the set and puts a new one in. Every entry carries a tag,
-// so an event from an old entry the kernel kept (its file still open elsewhere) is known for what
-// it is: the set is then made anew. Where epoll cannot be used (a regular file or /dev/null
-// among the descriptors, no epoll at all) the wait is a ppoll over all of them, as before.
+// added again, which costs a lookup when it is the one already in the set and puts a new one in.
+// Every entry carries a tag, so an event from an old entry the kernel kept (its file still open
+// elsewhere) is known for what it is: the set is then made anew. A longer time limit is a timer
+// in the set, set again only when the deadline moves (the tick's second stays put for a thousand
+// waits of a stream) rather than a timeout the kernel sets up at every wait. Where epoll cannot
+// be used (a regular file or /dev/null among the descriptors, no epoll at all) the wait is a
+// ppoll over all of them, as before.
 #pragma once
 #include <cstdint>
 
