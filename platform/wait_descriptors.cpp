@@ -13,7 +13,7 @@
 namespace pc {
 namespace {
 
-// More than the wait ever has (keyboard, signal pipe, file watch, four lines).
+// More than the wait ever has (keyboard, signal pipe, file watch, four lines, the timer).
 constexpr int MOST = 16;
 
 struct Entry {
@@ -87,6 +87,10 @@ void make_set_anew() {
 bool put_in(int fd, bool confirm) {
     int at = entry_of(fd);
     if (at >= 0 && !confirm) return true;
+    if (at < 0 && entry_count == MOST) {
+        errno = ENOSPC;
+        return false;
+    }
     epoll_event e{};
     e.events = EPOLLIN;
     uint32_t tag = ++last_tag;
@@ -196,7 +200,7 @@ bool timer_for(int64_t deadline_us) {
 int wait_on_descriptors(WaitDescriptor* fds, int count, int64_t timeout_us) {
     for (int i = 0; i < count; ++i) fds[i].seen = false;
     if (epoll_fd == -2) make_set_anew();
-    if (epoll_fd < 0 || count > MOST || !set_to(fds, count)) return poll_all(fds, count, timeout_us);
+    if (epoll_fd < 0 || count >= MOST || !set_to(fds, count)) return poll_all(fds, count, timeout_us);
 
     int64_t deadline_us = -1, sleep_us = timeout_us;
     if (timeout_us > 0) {
