@@ -267,6 +267,9 @@ TEST_F(Wait, AFileLookedForWakesItWhenItComesAndOtherFilesDoNot)
     EXPECT_FALSE(dog.fired());
     EXPECT_TRUE(request_there) << "woken by another file";
     fs::remove_all(dir);
+    // Waits without a look let the name go, so that the removal wakes no later test's wait.
+    for (int i = 0; i < 4; ++i)
+        pc::wait_for_anything(-1, 1);
 }
 
 // Records how long each poll was allowed to wait.
