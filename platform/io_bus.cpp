@@ -121,7 +121,11 @@ void hardware_poll() {
         note_output(com);
     }
     deliver();
-    for (int i = 0; i < POLL_BURST && move_bytes(0); ++i) deliver();
+    for (int i = 0; i < POLL_BURST; ++i) {
+        const bool moved = move_bytes(0);
+        deliver();  // also when no byte came: time may have freed a transmitter
+        if (!moved) break;
+    }
 }
 
 long hardware_bytes_received() { return bytes_received; }

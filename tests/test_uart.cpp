@@ -617,3 +617,82 @@ TEST_F(Pace, AFloodGoesOnAtItsRateWhenTheClockIsSetBack)
     run_line_dry(*line, 5000);
     EXPECT_EQ(taken.size(), 971u);
 }
+
+// A handler for IRQ 3 that notes each cause it finds and clears it as a serial library does.
+std::vector<uint8_t> causes;
+void cause_handler()
+{
+    for (uint8_t id; (id = reg(IIR)) != 0x01;) {
+        causes.push_back(id);
+        if (id == 0x06)
+            reg(LSR);
+        else if (id == 0x04)
+            reg(RBR);
+        else if (id == 0x00)
+            reg(MSR);
+    }
+    outportb(0x20, 0x20);
+}
+
+// A cause that comes from time passing or from the line reaches the handler at the next poll of
+// the hardware, without the program touching the UART; one that an access uncovers (loopback
+// ended with a byte waiting) at that access.
+TEST_F(Pace, CausesThatComeWithoutAnAccessReachTheHandler)
+{
+    struct Case {
+        const char* what;
+        uint8_t ier;
+        void (*before)(LineRecord&);  // sets the cause up, with interrupts on
+        void (*cause)(LineRecord&, harness::FakeClock&);
+        uint8_t expected;
+    };
+    const Case cases[] = {
+        {"the holding register frees after a character", 0x02,
+         [](LineRecord&) {
+             set(RBR, 1);  // straight into the shift register: empty at once
+             set(RBR, 2);  // waits for the shift register
+         },
+         [](LineRecord&, harness::FakeClock& c) { c.advance(1); }, 0x02},
+        {"a stalled line takes the byte", 0x02,
+         [](LineRecord& l) {
+             l.accepting = false;
+             set(RBR, 1);
+         },
+         [](LineRecord& l, harness::FakeClock& c) {
+             l.accepting = true;
+             c.advance(1);
+         },
+         0x02},
+        {"a modem line changes", 0x08, [](LineRecord&) {},
+         [](LineRecord& l, harness::FakeClock&) { l.modem_status = 0; }, 0x00},
+        {"a byte comes with a parity error", 0x05, [](LineRecord&) {},
+         [](LineRecord& l, harness::FakeClock&) { l.queue({7}, pc::LINE_PARITY); }, 0x06},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        line = fresh_hardware_with_line(2);
+        program_line(6, 0x03);
+        setvect(0x0B, cause_handler);
+        set(MCR, 0x0B);
+        outportb(0x21, inportb(0x21) & 0xF7);
+        set(IER, c.ier);
+        c.before(*line);
+        causes.clear();
+        c.cause(*line, clock);
+        pc::hardware_poll();
+        ASSERT_FALSE(causes.empty());
+        EXPECT_EQ(causes.front(), c.expected);
+    }
+
+    // In loopback the output reaches no IRQ; ending it with the byte unread raises it at once.
+    line = fresh_hardware_with_line(2);
+    setvect(0x0B, cause_handler);
+    outportb(0x21, inportb(0x21) & 0xF7);
+    set(IER, 0x01);
+    set(MCR, 0x1B);
+    causes.clear();
+    set(RBR, 'x');
+    EXPECT_TRUE(causes.empty());
+    set(MCR, 0x0B);
+    EXPECT_EQ(causes, std::vector<uint8_t>{0x04});
+}
