@@ -179,6 +179,28 @@ TEST_F(Presenter, ScrollingAndErasingReachTheTerminal)
     EXPECT_NE(erased.find("\033[8;6H ", b), std::string::npos) << erased.substr(1);
 }
 
+// A box closes by putting back the region saved under it: that write reaches the terminal too.
+TEST_F(Presenter, ARestoredRegionReachesTheTerminal)
+{
+    setcursortype(CURSOR_HIDDEN);
+    gotoxy(22, 10);
+    cputs("menu");
+    backend_->poll(0);
+    drain();
+    char saved[4 * 21 * 2];
+    ASSERT_EQ(gettext(20, 9, 40, 12, saved), 1);
+    window(20, 9, 40, 12);
+    textattr(0x1F);
+    clrscr();
+    window(1, 1, 80, 25);
+    backend_->poll(0);
+    EXPECT_EQ(drain().find("menu"), std::string::npos);
+    ASSERT_EQ(puttext(20, 9, 40, 12, saved), 1);
+    backend_->poll(0);
+    std::string restored = drain();
+    EXPECT_NE(restored.find("menu"), std::string::npos) << "the saved cells were not written back";
+}
+
 TEST_F(Presenter, ATerminalWhoseStringsCarryDelaysGetsNoDelayMarks)
 {
     setenv("TERM", "vt100", 1);  // read when the screen is taken over
