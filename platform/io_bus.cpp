@@ -122,9 +122,15 @@ void hardware_poll() {
     }
     deliver();
     for (int i = 0; i < POLL_BURST; ++i) {
-        const bool moved = move_bytes(0);
-        deliver();  // also when no byte came: time may have freed a transmitter
-        if (!moved) break;
+        const uint8_t before = asserting;
+        if (move_bytes(0)) {
+            deliver();
+            continue;
+        }
+        // No byte came, but time may have freed a transmitter: a cause raised now is delivered
+        // now (one that was there already waits for what holds it back, as before).
+        if (asserting & ~before) deliver();
+        break;
     }
 }
 
