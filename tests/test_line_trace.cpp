@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/fake_clock.h"
 #include "harness/harness.h"
 #include "harness/work_dir.h"
 #include "link/line_trace.h"
@@ -169,11 +170,19 @@ std::vector<Case> fault_cases()
 
 class LineTrace : public ::testing::Test {
 protected:
-    void SetUp() override { setenv("DRAVIK7_TRACE", path.c_str(), 1); }
+    // The trace opens and flushes at the platform clock's time: an hour after T0, on its day, so
+    // that the bytes at T0 are long quiet and no day line comes between, whatever today's date.
+    void SetUp() override
+    {
+        clock.advance(static_cast<unsigned>(T0 + 3600000 - harness::FakeClock::start_ms));
+        pc::set_clock_source(&clock);
+        setenv("DRAVIK7_TRACE", path.c_str(), 1);
+    }
     void TearDown() override
     {
         close_line_trace();
         unsetenv("DRAVIK7_TRACE");
+        pc::set_clock_source(nullptr);
     }
 
     // The trace of the steps, without its opening line.
@@ -194,6 +203,7 @@ protected:
         return lines;
     }
 
+    harness::FakeClock clock;
     harness::WorkDir dir;
     std::string path = (dir.path() / "trace.log").string();
 };
