@@ -19,6 +19,7 @@
 
 #include "alphas/editor.h"
 #include "alphas/transmit.h"
+#include "bench_loops.h"
 #include "bench_pty_rig.h"
 #include "comlib/com.h"
 #include "harness/scripted_line.h"
@@ -83,14 +84,8 @@ void BM_BarMove(benchmark::State& state)
     power_on();
     alpha_screen(0, input_alphas);
     alpha_editor e = {input_alphas, 0, 0, 0, 1};
-    int k = 0;
-    for (auto _ : state) {
-        if (++k % 2)
-            alpha_down(e);
-        else
-            alpha_up(e);
-        benchmark::DoNotOptimize(pc::screen_cells());
-    }
+    bench::alternate(
+        state, [&] { alpha_down(e); }, [&] { alpha_up(e); });
 }
 BENCHMARK(BM_BarMove);
 
@@ -100,14 +95,8 @@ void BM_PageChange(benchmark::State& state)
     power_on();
     alpha_screen(0, input_alphas);
     alpha_editor e = {input_alphas, 0, 0, 0, 1};
-    int k = 0;
-    for (auto _ : state) {
-        if (++k % 2)
-            alpha_page_down(e);
-        else
-            alpha_page_up(e);
-        benchmark::DoNotOptimize(pc::screen_cells());
-    }
+    bench::alternate(
+        state, [&] { alpha_page_down(e); }, [&] { alpha_page_up(e); });
 }
 BENCHMARK(BM_PageChange);
 

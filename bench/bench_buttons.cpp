@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "bench_loops.h"
 #include "bench_pty_rig.h"
 #include "buttons/actions.h"
 #include "buttons/edbutens.h"
@@ -99,14 +100,8 @@ button_editor open_editor()
 void BM_CursorMove(benchmark::State& state)
 {
     button_editor ed = open_editor();
-    int k = 0;
-    for (auto _ : state) {
-        if (++k % 2)
-            move_right(ed);
-        else
-            move_left(ed);
-        benchmark::DoNotOptimize(pc::screen_cells());
-    }
+    bench::alternate(
+        state, [&] { move_right(ed); }, [&] { move_left(ed); });
 }
 BENCHMARK(BM_CursorMove);
 
@@ -114,14 +109,8 @@ BENCHMARK(BM_CursorMove);
 void BM_OutputStep(benchmark::State& state)
 {
     button_editor ed = open_editor();
-    int k = 0;
-    for (auto _ : state) {
-        if (++k % 2)
-            next_output(ed);
-        else
-            previous_output(ed);
-        benchmark::DoNotOptimize(pc::screen_cells());
-    }
+    bench::alternate(
+        state, [&] { next_output(ed); }, [&] { previous_output(ed); });
 }
 BENCHMARK(BM_OutputStep);
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_loops.h"
 #include "harness/fake_clock.h"
 #include "platform/backend.h"
 #include "platform/line_sim.h"
@@ -79,42 +80,15 @@ void BM_LineToImageOverRecordedTraffic(benchmark::State& state)
 }
 BENCHMARK(BM_LineToImageOverRecordedTraffic)->Unit(benchmark::kMillisecond);
 
-// The round trip, on a clock that the wait moves on by what the line needs.
-void take_round_trips(benchmark::State& state, bool stepping_clock)
-{
-    harness::FakeClock fake;
-    if (stepping_clock)
-        pc::set_clock_source(&fake);
-    link_test::open_test_port();
-    pc::attach_line(2, std::make_unique<pc::SimLine>(pc::clock_now_ms, false));
-    setup_ports();
-    int output = 0, iteration = 0;
-    for (auto _ : state) {
-        output = (output + 1) & 0xFF;
-        int input = (output * 7 + iteration++) & 0xFF;
-        outputs[output] = uint8_t(input + 1);  // only the report can make it `input`
-        send_take(output, input);
-        while (outputs[output] != input) {
-            if (stepping_clock)
-                fake.advance(1);
-            pc::hardware_poll();
-            check_rcvd_data();
-        }
-    }
-    state.SetItemsProcessed(state.iterations());
-    link_test::close_test_port();
-    pc::set_clock_source(nullptr);
-}
-
 void BM_TakeRoundTripThroughSimWork(benchmark::State& state)
 {
-    take_round_trips(state, true);
+    bench::take_round_trips(state, true);
 }
 BENCHMARK(BM_TakeRoundTripThroughSimWork)->Unit(benchmark::kMicrosecond);
 
 void BM_TakeRoundTripThroughSimAtLineRate(benchmark::State& state)
 {
-    take_round_trips(state, false);
+    bench::take_round_trips(state, false);
 }
 BENCHMARK(BM_TakeRoundTripThroughSimAtLineRate)->Unit(benchmark::kMicrosecond)->Iterations(200);
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_loops.h"
 #include "harness/fake_clock.h"
 #include "harness/work_dir.h"
 #include "link/line_trace.h"
@@ -92,28 +93,8 @@ BENCHMARK(BM_TraceMapMessage)->Unit(benchmark::kNanosecond);
 // The round trip on a clock that the loop moves on by what the line needs; arg 1 traces it.
 void BM_TakeRoundTrip(benchmark::State& state)
 {
-    ScratchTrace trace(state.range(0) == 1);
-    harness::FakeClock fake;
-    pc::set_clock_source(&fake);
-    link_test::open_test_port();
-    pc::attach_line(2, std::make_unique<pc::SimLine>(pc::clock_now_ms, false));
-    setup_ports();  // opens the trace when asked for
-    int output = 0, iteration = 0;
-    for (auto _ : state) {
-        output = (output + 1) & 0xFF;
-        int input = (output * 7 + iteration++) & 0xFF;
-        outputs[output] = uint8_t(input + 1);  // only the report can make it `input`
-        send_take(output, input);
-        while (outputs[output] != input) {
-            fake.advance(1);
-            pc::hardware_poll();
-            check_rcvd_data();
-        }
-    }
-    state.SetItemsProcessed(state.iterations());
-    close_line_trace();
-    link_test::close_test_port();
-    pc::set_clock_source(nullptr);
+    ScratchTrace trace(state.range(0) == 1);  // setup_ports opens the trace when asked for
+    bench::take_round_trips(state, true);
 }
 BENCHMARK(BM_TakeRoundTrip)->Arg(0)->Arg(1)->ArgName("traced")->Unit(benchmark::kMicrosecond);
 
