@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 
 namespace pc {
 namespace {
@@ -13,17 +12,7 @@ namespace {
 constexpr int64_t REST_US = 1000;
 constexpr int LOOKS_PER_CLOCK = 8;  // looks while resting without a sleep between clock reads
 
-int64_t steady_us() {
-    using namespace std::chrono;
-    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
 }  // namespace
-
-int64_t steady_ms() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 int ms_until(int64_t at_ms) {
     int64_t left = at_ms - steady_ms();

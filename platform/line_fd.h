@@ -4,9 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/steady_time.h"
+
 namespace pc {
 
-int64_t steady_ms();
 // ms from now until at_ms on the steady clock; 0 once it has come.
 int ms_until(int64_t at_ms);
 // Errors that mean nothing more than "not now".

@@ -36,6 +36,7 @@
 #include "platform/cp437.h"
 #include "platform/hardware.h"
 #include "platform/key_decoder.h"
+#include "platform/steady_time.h"
 #include "platform/wait.h"
 #include "platform/wait_descriptors.h"
 
@@ -74,18 +75,6 @@ volatile sig_atomic_t resized = 0;
 extern "C" void on_window_change(int) {
     resized = 1;
     wake_from_signal();
-}
-
-long now_ms() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return long(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
-long now_us() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return long(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
 }
 
 void write_fd(int fd, const char* text, size_t length) {
@@ -613,15 +602,15 @@ void TerminalPresenter::present_notice() {
 void TerminalPresenter::gather_input(int wait_ms) {
     // The look that follows a wait in the same pass has nothing new to find yet; what comes
     // meanwhile ends the next wait at once.
-    if (wait_ms == 0 && !decoder_.pending() && now_us() - waited_until_us_ < LOOK_AGAIN_US) return;
+    if (wait_ms == 0 && !decoder_.pending() && steady_us() - waited_until_us_ < LOOK_AGAIN_US) return;
     int timeout = wait_ms;
     if (decoder_.pending()) {
-        long left = last_byte_ms_ + ESC_QUIET_MS - now_ms();
+        long left = last_byte_ms_ + ESC_QUIET_MS - steady_ms();
         if (left < 0) left = 0;
         if (timeout < 0 || left < timeout) timeout = int(left);
     }
     bool readable = wait_for_anything(input_closed_ ? -1 : in_fd_, timeout);
-    if (timeout != 0) waited_until_us_ = now_us();
+    if (timeout != 0) waited_until_us_ = steady_us();
 
     events_.clear();
     if (readable) {
@@ -629,7 +618,7 @@ void TerminalPresenter::gather_input(int wait_ms) {
         ssize_t n = read(in_fd_, bytes, sizeof bytes);
         if (n > 0) {
             decoder_.feed(bytes, size_t(n), events_);
-            last_byte_ms_ = now_ms();
+            last_byte_ms_ = steady_ms();
         } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
             input_closed_ = true;
             decoder_.flush(events_);
@@ -637,7 +626,7 @@ void TerminalPresenter::gather_input(int wait_ms) {
             events_.push_back(InputEvent{InputEvent::MOUSE, 0, pointer_x(), pointer_y(), false});
         }
     }
-    if (decoder_.pending() && now_ms() - last_byte_ms_ >= ESC_QUIET_MS) decoder_.flush(events_);
+    if (decoder_.pending() && steady_ms() - last_byte_ms_ >= ESC_QUIET_MS) decoder_.flush(events_);
     for (const InputEvent& e : events_) {
         if (e.kind == InputEvent::KEY)
             push_key(e.key);

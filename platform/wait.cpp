@@ -5,13 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <ctime>
 #include <vector>
 
 #include "platform/backend.h"
 #include "platform/file_watch.h"
 #include "platform/hardware.h"
 #include "platform/line.h"
+#include "platform/steady_time.h"
 #include "platform/wait_descriptors.h"
 
 namespace pc {
@@ -36,12 +36,6 @@ void drain_signal_pipe() {
     char buffer[64];
     while (read(signal_pipe[0], buffer, sizeof buffer) > 0) {
     }
-}
-
-int64_t monotonic_us() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return int64_t(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
 }
 
 void lower(int64_t& timeout_us, int64_t us) {
@@ -97,18 +91,19 @@ bool wait_for_anything(int in_fd, int timeout_ms) {
     }
     if (watch >= 0) watched = add(watch, false);
 
-    const int64_t start_us = timeout_us > 0 ? monotonic_us() : 0;
+    const int64_t start_us = timeout_us > 0 ? steady_us() : 0;
     int64_t left_us = timeout_us;
     int ready = 0;
+    bool watch_taken = false;  // the events of the wait's watch are taken already
     for (;;) {
         ready = wait_on_descriptors(fds.data(), int(fds.size()), left_us);
         // Events in a watched folder for files nobody looks for (the program's own writes) are
         // taken and slept through.
-        bool again = ready == WAIT_AGAIN ||
-                     (ready == 1 && watched >= 0 && fds[size_t(watched)].seen && !file_watch_events());
+        watch_taken = ready == 1 && watched >= 0 && fds[size_t(watched)].seen;
+        bool again = ready == WAIT_AGAIN || (watch_taken && !file_watch_events());
         if (!again || timeout_us == 0) break;
         if (timeout_us > 0) {
-            left_us = start_us + timeout_us - monotonic_us();
+            left_us = start_us + timeout_us - steady_us();
             if (left_us <= 0) break;
         }
     }
@@ -120,7 +115,7 @@ bool wait_for_anything(int in_fd, int timeout_ms) {
             last_looks.push_back(LineLook{lines[i].fd, lines[i].line, fds[size_t(first_line) + i].seen});
     }
     if (ready == -1) return false;  // a signal: the program looks at once
-    if (watched >= 0 && fds[size_t(watched)].seen) file_watch_events();
+    if (watched >= 0 && fds[size_t(watched)].seen && !watch_taken) file_watch_events();
     if (signals >= 0 && fds[size_t(signals)].seen) drain_signal_pipe();
     for (size_t i = 0; i < lines.size(); ++i)
         lines[i].line->descriptor_seen(fds[size_t(first_line) + i].seen);

@@ -1,6 +1,8 @@
 // The wait's descriptors: a persistent epoll set, ppoll where epoll cannot be used.
 #include "platform/wait_descriptors.h"
 
+#include "platform/steady_time.h"
+
 #include <poll.h>
 #include <sys/epoll.h>
 #include <sys/timerfd.h>
@@ -68,12 +70,6 @@ bool given(const WaitDescriptor* fds, int count, int fd) {
     for (int i = 0; i < count; ++i)
         if (fds[i].fd == fd) return true;
     return fd == timer_fd;  // ours, kept in the set
-}
-
-int64_t monotonic_us() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return int64_t(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
 }
 
 // A new set, empty: the old one's entries (an old file's among them) go with it.
@@ -204,7 +200,7 @@ int wait_on_descriptors(WaitDescriptor* fds, int count, int64_t timeout_us) {
 
     int64_t deadline_us = -1, sleep_us = timeout_us;
     if (timeout_us > 0) {
-        deadline_us = monotonic_us() + timeout_us;
+        deadline_us = steady_us() + timeout_us;
         if (timeout_us >= TIMER_FROM_US && timer_for(deadline_us)) sleep_us = -1;
     } else if (timeout_us < 0 && timer_at >= 0) {
         set_timer(-1);  // no deadline: an old one must not end this wait
@@ -243,7 +239,7 @@ int wait_on_descriptors(WaitDescriptor* fds, int count, int64_t timeout_us) {
     }
     // Gone off before the deadline (set for an earlier one, or left from a wait that polled).
     if (timer_went_off && seen == 0 && timeout_us != 0 &&
-        (deadline_us < 0 || monotonic_us() < deadline_us - LATE_US))
+        (deadline_us < 0 || steady_us() < deadline_us - LATE_US))
         return WAIT_AGAIN;
     return seen;
 }
