@@ -1,6 +1,5 @@
 // The I/O bus: port addresses to devices (an 8250 at each COM base, the 8259 at 0x20/0x21;
 // anything else reads 0xFF), and the servicing that stands in for the hardware running on its own.
-#include <bit>
 #include <vector>
 
 #include "platform/backend.h"
@@ -28,7 +27,6 @@ Pic8259 the_pic;
 // The interrupt outputs, noted after every call that may change a UART's state (bit n-1: COMn),
 // so that the many accesses that deliver nothing cost no look at the UARTs.
 uint8_t asserting = 0;
-uint8_t wired = 0;    // the UARTs with a line (bit n-1: COMn)
 bool moving = false;  // a line's receive or send is running (a line calling back finds no work)
 long bytes_received = 0;
 
@@ -48,15 +46,15 @@ int com_at(unsigned port) {
 // (its receive buffer is about to be read: a byte taken now would be read over and lost).
 // Result: some UART took a byte.
 bool move_bytes(int hold_com) {
-    if (moving || wired == 0) return false;
+    if (moving) return false;
     struct Moving {
         Moving() { moving = true; }
         ~Moving() { moving = false; }
     } guard;
     bool moved = false;
-    for (unsigned left = wired; left != 0; left &= left - 1) {
-        const int com = std::countr_zero(left) + 1;
+    for (int com = 1; com <= 4; ++com) {
         Uart8250& uart = uarts[com - 1];
+        if (!uart.has_line()) continue;
         bool receive = com != hold_com && uart.receive_room() && !irq_handler_running(com_ports[com - 1].irq);
         // Most accesses come from a handler or find the transmitter idle: nothing to move then.
         if (!receive && !uart.transmitter_working()) continue;
@@ -69,17 +67,10 @@ bool move_bytes(int hold_com) {
     return moved;
 }
 
-// COM1 and COM3 share IRQ 4, COM2 and COM4 IRQ 3.
-uint8_t requests_now() {
-    static_assert(com_ports[0].irq == 4 && com_ports[2].irq == 4 && com_ports[1].irq == 3 &&
-                  com_ports[3].irq == 3);
-    return uint8_t((asserting & 0x05 ? 1u << 4 : 0u) | (asserting & 0x0A ? 1u << 3 : 0u));
-}
-
 // Delivery has work only when the PIC would let a request through, which is rare among the
 // accesses of a program (inside a handler its IRQ is in service).
 void deliver() {
-    if (the_pic.next_irq(requests_now(), 0) >= 0) deliver_interrupts();
+    if (the_pic.next_irq(irq_requests(), 0) >= 0) deliver_interrupts();
 }
 
 void service(int hold_com) {
@@ -103,14 +94,17 @@ void wait_for_transmitter(const Uart8250& uart) {
 
 Pic8259& pic() { return the_pic; }
 
-uint8_t irq_requests() { return requests_now(); }
+// COM1 and COM3 share IRQ 4, COM2 and COM4 IRQ 3.
+uint8_t irq_requests() {
+    static_assert(com_ports[0].irq == 4 && com_ports[2].irq == 4 && com_ports[1].irq == 3 &&
+                  com_ports[3].irq == 3);
+    return uint8_t((asserting & 0x05 ? 1u << 4 : 0u) | (asserting & 0x0A ? 1u << 3 : 0u));
+}
 
 void service_hardware() { service(0); }
 
 void line_changed(int com, Line* line) {
     uarts[com - 1].connect(line);
-    const uint8_t bit = uint8_t(1u << (com - 1));
-    wired = line ? uint8_t(wired | bit) : uint8_t(wired & ~bit);
     note_output(com);
 }
 
@@ -159,7 +153,7 @@ void hardware_wait_set(std::vector<WaitFd>& fds, int64_t& timeout_us) {
 void reset_hardware() {
     reset_lines();
     for (Uart8250& uart : uarts) uart.reset();
-    asserting = wired = 0;
+    asserting = 0;
     the_pic.reset();
     reset_interrupts();
 }
