@@ -8,7 +8,7 @@
 #include "link/serial.h"
 #include "platform/console.h"
 #include "server/server.h"
-#include "shell/dravik7.h"
+#include "shell/image/image.h"
 #include "shell/toolkit.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "alphas/label_file.h"
 #include "platform/files.h"
 #include "platform/printer.h"
-#include "shell/dravik7.h"
+#include "shell/image/image.h"
 #include "shell/toolkit.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "link/wire.h"
 #include "platform/console.h"
 #include "shell/boxes.h"
-#include "shell/dravik7.h"
+#include "shell/image/image.h"
 #include "shell/progress_box.h"
 #include "shell/screen_text.h"
 #include "shell/toolkit.h"

@@ -10,8 +10,8 @@
 #include "buttons/tables.h"
 #include "platform/console.h"
 #include "shell/boxes.h"
-#include "shell/dravik7.h"
 #include "shell/help_box.h"
+#include "shell/image/image.h"
 #include "shell/screen_text.h"
 #include "shell/toolkit.h"
 

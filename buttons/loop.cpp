@@ -3,7 +3,7 @@
 #include "buttons/actions.h"
 #include "buttons/edbutens.h"
 #include "platform/console.h"
-#include "shell/dravik7.h"
+#include "shell/image/image.h"
 #include "shell/menu.h"
 #include "shell/screen_kit.h"
 #include "shell/toolkit.h"

@@ -9,7 +9,7 @@
 #include "buttons/screen.h"
 #include "buttons/tables.h"
 #include "platform/console.h"
-#include "shell/dravik7.h"
+#include "shell/image/image.h"
 #include "shell/screen_kit.h"
 #include "shell/screen_text.h"
 #include "shell/toolkit.h"

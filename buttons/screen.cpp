@@ -10,7 +10,7 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "shell/boxes.h"
-#include "shell/dravik7.h"
+#include "shell/image/image.h"
 #include "shell/screen_kit.h"
 #include "shell/screen_text.h"
 #include "shell/toolkit.h"

@@ -6,7 +6,7 @@
 #include "link/serial.h"
 #include "link/wire.h"
 #include "server/server.h"
-#include "shell/dravik7.h"
+#include "shell/image/image.h"
 #include "xpoint/xpoint.h"
 
 namespace {

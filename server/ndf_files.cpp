@@ -6,7 +6,7 @@
 #include "alphas/edalphas.h"
 #include "server/exchange_file.h"
 #include "server/server.h"
-#include "shell/dravik7.h"
+#include "shell/image/image.h"
 
 namespace {
 

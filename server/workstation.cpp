@@ -9,7 +9,7 @@
 #include "platform/files.h"
 #include "server/exchange_file.h"
 #include "server/server.h"
-#include "shell/dravik7.h"
+#include "shell/image/image.h"
 #include "xpoint/xpoint.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "platform/console.h"
-#include "shell/dravik7.h"
+#include "shell/image/image.h"
 #include "shell/screen_text.h"
 #include "shell/toolkit.h"
 

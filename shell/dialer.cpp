@@ -10,7 +10,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
-#include "shell/dravik7.h"
+#include "shell/image/image.h"
 #include "shell/progress_box.h"
 #include "shell/screen_kit.h"
 #include "shell/screen_text.h"

@@ -13,7 +13,7 @@
 #include "platform/process.h"
 #include "server/server.h"
 #include "shell/boxes.h"
-#include "shell/dravik7.h"
+#include "shell/image/image.h"
 #include "shell/screen_text.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "shell/boxes.h"
-#include "shell/dravik7.h"
+#include "shell/image/image.h"
 #include "shell/screen_kit.h"
 #include "shell/toolkit.h"
 

@@ -2,7 +2,7 @@
 #include "shell/progress_box.h"
 
 #include "platform/console.h"
-#include "shell/dravik7.h"
+#include "shell/image/image.h"
 #include "shell/screen_text.h"
 #include "shell/toolkit.h"
 

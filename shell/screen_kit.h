@@ -18,7 +18,7 @@
 #include <span>
 #include <type_traits>
 
-#include "shell/dravik7.h"
+#include "shell/image/image.h"
 #include "shell/toolkit.h"
 
 // What a polling pass runs besides the receive pump, which always runs.

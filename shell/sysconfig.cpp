@@ -7,9 +7,9 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "shell/boxes.h"
-#include "shell/dravik7.h"
 #include "shell/exitfile.h"
 #include "shell/file_name_box.h"
+#include "shell/image/image.h"
 #include "shell/screen_kit.h"
 #include "shell/toolkit.h"
 

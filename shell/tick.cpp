@@ -11,7 +11,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "server/server.h"
-#include "shell/dravik7.h"
+#include "shell/image/image.h"
 #include "shell/screen_text.h"
 #include "shell/toolkit.h"
 

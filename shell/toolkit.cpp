@@ -9,7 +9,7 @@
 #include "platform/mousedrv.h"
 #include "platform/process.h"
 #include "shell/boxes.h"
-#include "shell/dravik7.h"
+#include "shell/image/image.h"
 #include "shell/screen_kit.h"
 #include "shell/screen_text.h"
 

@@ -4,8 +4,8 @@
 
 #include "link/serial.h"
 #include "platform/console.h"
-#include "shell/dravik7.h"
 #include "shell/help_box.h"
+#include "shell/image/image.h"
 #include "shell/screen_text.h"
 #include "shell/toolkit.h"
 #include "xpoint/grid.h"

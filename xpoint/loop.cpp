@@ -1,7 +1,7 @@
 // The crosspoint display's polling loop and its key map. The screen always opens on the first
 // input and output page with the first crosspoint selected, and hands back to the main menu.
 #include "platform/console.h"
-#include "shell/dravik7.h"
+#include "shell/image/image.h"
 #include "shell/menu.h"
 #include "shell/screen_kit.h"
 #include "shell/toolkit.h"

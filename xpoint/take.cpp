@@ -7,7 +7,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
-#include "shell/dravik7.h"
+#include "shell/image/image.h"
 #include "shell/toolkit.h"
 #include "xpoint/xpoint.h"
 
