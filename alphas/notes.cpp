@@ -9,7 +9,7 @@
 #include "platform/console.h"
 #include "server/server.h"
 #include "shell/image/image.h"
-#include "shell/toolkit.h"
+#include "shell/kit/input.h"
 
 namespace {
 

@@ -8,7 +8,8 @@
 #include "platform/files.h"
 #include "platform/printer.h"
 #include "shell/image/image.h"
-#include "shell/toolkit.h"
+#include "shell/kit/boxes.h"
+#include "shell/kit/input.h"
 
 namespace {
 

@@ -31,7 +31,7 @@
 #include "platform/io_bus.h"
 #include "platform/line.h"
 #include "shell/dravik7.h"
-#include "shell/toolkit.h"
+#include "shell/kit/input.h"
 
 namespace {
 

@@ -32,9 +32,9 @@
 #include "platform/line.h"
 #include "platform/presenter.h"
 #include "shell/dravik7.h"
-#include "shell/help_box.h"
+#include "shell/kit/help_box.h"
+#include "shell/kit/input.h"
 #include "shell/menu.h"
-#include "shell/toolkit.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "harness/fake_clock.h"
 #include "platform/backend.h"
 #include "platform/line_sim.h"
-#include "shell/tick.h"
+#include "shell/kit/tick.h"
 #include "test_link_line.h"
 #include "xpoint/xpoint.h"
 

@@ -20,8 +20,8 @@
 #include "platform/line.h"
 #include "platform/presenter.h"
 #include "shell/dravik7.h"
+#include "shell/kit/input.h"
 #include "shell/menu.h"
-#include "shell/toolkit.h"
 
 namespace bench {
 

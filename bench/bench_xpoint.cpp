@@ -30,7 +30,7 @@
 #include "platform/line.h"
 #include "platform/presenter.h"
 #include "shell/dravik7.h"
-#include "shell/toolkit.h"
+#include "shell/kit/input.h"
 #include "sim/wire.h"
 #include "xpoint/xpoint.h"
 

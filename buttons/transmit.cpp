@@ -9,9 +9,9 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "shell/image/image.h"
-#include "shell/progress_box.h"
-#include "shell/screen_text.h"
-#include "shell/toolkit.h"
+#include "shell/kit/input.h"
+#include "shell/kit/progress_box.h"
+#include "shell/kit/screen_text.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 #include "platform/line_sim.h"
 #include "shell/dialer.h"
 #include "shell/dravik7.h"
+#include "shell/kit/input.h"
+#include "shell/kit/tick.h"
 #include "shell/menu.h"
-#include "shell/tick.h"
-#include "shell/toolkit.h"
 
 namespace {
 

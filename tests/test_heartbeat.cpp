@@ -12,7 +12,7 @@
 #include "platform/keyboard.h"
 #include "server/server.h"
 #include "shell/dravik7.h"
-#include "shell/tick.h"
+#include "shell/kit/tick.h"
 #include "test_link_line.h"
 
 namespace {

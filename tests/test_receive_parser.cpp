@@ -12,7 +12,7 @@
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "server/server.h"
-#include "shell/toolkit.h"
+#include "shell/kit/input.h"
 #include "test_link_line.h"
 #include "xpoint_test.h"
 

@@ -15,8 +15,8 @@
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "shell/dravik7.h"
+#include "shell/kit/progress_box.h"
 #include "shell/menu.h"
-#include "shell/progress_box.h"
 #include "shell/retrieve.h"
 #include "sim/wire.h"
 

@@ -2,9 +2,10 @@
 // input and output page with the first crosspoint selected, and hands back to the main menu.
 #include "platform/console.h"
 #include "shell/image/image.h"
+#include "shell/kit/input.h"
+#include "shell/kit/screen_kit.h"
+// Up into the program's top: leaving the screen draws the main menu again.
 #include "shell/menu.h"
-#include "shell/screen_kit.h"
-#include "shell/toolkit.h"
 #include "xpoint/actions.h"
 #include "xpoint/grid.h"
 #include "xpoint/xpoint.h"
@@ -48,5 +49,5 @@ void crosspoint_map()
     xpoint_screen();
     setcursortype(CURSOR_UNDERLINE);
     run_screen(screen, s, s.run);
-    menu_screen();
+    menu_screen();  // up into the program's top, named at the include
 }

@@ -2,8 +2,8 @@
 // regions a left-button press acts on (function bar, input header, output names, the grid).
 #include "platform/console.h"
 #include "shell/image/image.h"
-#include "shell/screen_kit.h"
-#include "shell/toolkit.h"
+#include "shell/kit/input.h"
+#include "shell/kit/screen_kit.h"
 #include "xpoint/actions.h"
 #include "xpoint/grid.h"
 #include "xpoint/xpoint.h"
