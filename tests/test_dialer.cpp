@@ -13,7 +13,7 @@
 #include "harness/harness.h"
 #include "link/serial.h"
 #include "link/wire.h"
-#include "platform/backend.h"
+#include "platform/clock_source.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/line.h"

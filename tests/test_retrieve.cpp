@@ -12,7 +12,7 @@
 #include "harness/harness.h"
 #include "harness/messages.h"
 #include "link/serial.h"
-#include "platform/backend.h"
+#include "platform/clock_source.h"
 #include "platform/console.h"
 #include "shell/dravik7.h"
 #include "shell/kit/progress_box.h"
