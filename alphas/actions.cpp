@@ -10,7 +10,7 @@
 
 void alpha_leave(alpha_editor& e)
 {
-    e.loop = 0;
+    e.run = 0;
 }
 
 // The help box puts back what it covered, the cursor and its shape with it.

@@ -15,7 +15,7 @@ struct alpha_editor {
     int16_t inout;              // 0 inputs, 1 outputs
     int16_t alpha;              // the selected channel, 0 to 255
     int16_t chars;              // the cursor's character in the label, 0 to 7
-    int16_t loop;               // 1 while the editor runs
+    int16_t run;                // 1 while the editor runs
 };
 
 enum {
@@ -52,7 +52,7 @@ int label_column(int alpha);
 
 // Moves the bar to the other cell of its row; chars becomes 0.
 void do_tab(int16_t& alpha, int16_t& chars, alpha_table_t alpha_table);
-// Acts on a left-button press at the mouse state last read: the table's bands and cells, then the
+// The editor's press handler, at the mouse state last read: the table's bands and cells, then the
 // legend's keys and the notes panel, at most one of each.
 void do_mouse_alphas(alpha_editor& editor);
 // Runs the search box and, when a label matched, moves the page and the bar to it (the cursor on

@@ -21,6 +21,14 @@ const screen_key<alpha_editor> alpha_keys[] = {
     {KEY_DEL, alpha_delete}, {21, 127, alpha_overtype},
 };
 
+// Everything acts on the press; the release is waited for before the next key.
+const screen_def<alpha_editor> alpha_screen_def = {
+    .keys = alpha_keys,
+    .pass_flags = PASS_ALL,
+    .release_after_press = true,
+    .press = do_mouse_alphas,
+};
+
 }  // namespace
 
 void edit_alphas(alpha_table_t alpha_table, int inout)
@@ -31,18 +39,7 @@ void edit_alphas(alpha_table_t alpha_table, int inout)
     gotoxy(LEFT_LABEL_COLUMN, TABLE_FIRST_ROW);
     read_channel_info(NOTES_X, NOTES_Y, editor.alpha, inout);
     screen_active = SCREEN_ALPHA_EDITOR;
-    while (editor.loop == 1) {
-        polling_pass(PASS_ALL);
-        if (left_button_down()) {
-            do_mouse_alphas(editor);
-            wait_for_release();
-        }
-        int key = read_key() & 0xFF;
-        if (key == 0)
-            continue;
-        keystroke = uint8_t(key);
-        dispatch_key<alpha_editor>(alpha_keys, key, editor);
-    }
+    run_screen(alpha_screen_def, editor, editor.run);
     setcursortype(CURSOR_HIDDEN);
     menu_screen();  // up into the program's top, named at the include
 }

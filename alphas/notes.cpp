@@ -5,11 +5,10 @@
 #include <cstring>
 
 #include "alphas/label_file.h"
-#include "link/serial.h"
 #include "platform/console.h"
-#include "server/server.h"
 #include "shell/image/image.h"
 #include "shell/kit/input.h"
+#include "shell/kit/screen_kit.h"
 
 namespace {
 
@@ -51,6 +50,67 @@ void write_note(int x, int y, const char* text, int length)
         put_note_char(x, y, n, text[n]);
 }
 
+// The note being edited in its window at (x, y): the slot it goes back to on Enter, the note as
+// it was for ESC, the text typed so far and its length, and the run flag.
+struct note_entry {
+    int x, y;
+    char* slot;
+    char old_chan_note[NOTE_SLOT];
+    char info_string[NOTE_SLOT];
+    int chars;
+    int16_t run;
+};
+
+void keep_note(note_entry& e)
+{
+    memcpy(e.slot, e.info_string, NOTE_SLOT);
+    e.run = 0;
+}
+
+// ESC puts the old note back in the window.
+void drop_note(note_entry& e)
+{
+    mouse(MOUSE_HIDE);
+    clrscr();
+    write_note(e.x, e.y, e.old_chan_note, note_length(e.old_chan_note));
+    mouse(MOUSE_SHOW);
+    e.run = 0;
+}
+
+void take_back(note_entry& e)
+{
+    mouse(MOUSE_HIDE);
+    if (e.chars > 0) {
+        --e.chars;
+        e.info_string[e.chars] = 0;
+        put_note_char(e.x, e.y, e.chars, ' ');
+        cursor_to(e.chars);
+    }
+    mouse(MOUSE_SHOW);
+}
+
+void type_note_char(note_entry& e, int key)
+{
+    mouse(MOUSE_HIDE);
+    if (e.chars < NOTE_TEXT_MAX) {
+        e.info_string[e.chars] = char(key);
+        put_note_char(e.x, e.y, e.chars, char(key));
+        ++e.chars;
+    }
+    mouse(MOUSE_SHOW);
+}
+
+// Esc first: it lies inside the range of note characters. Other keys are read and dropped.
+const screen_key<note_entry> NOTE_KEYS[] = {
+    {KEY_ENTER, keep_note},
+    {KEY_ESC, drop_note},
+    {KEY_BACKSPACE, take_back},
+    {21, 127, type_note_char},
+};
+
+// The receive and server-file pumps run while a note is typed; the tick and the mouse wait.
+const screen_def<note_entry> NOTE_SCREEN = {NOTE_KEYS, {}, PASS_SERVER_FILES};
+
 }  // namespace
 
 void read_channel_info(int x, int y, int16_t& alpha, int inout)
@@ -68,47 +128,16 @@ void read_channel_info(int x, int y, int16_t& alpha, int inout)
 void edit_channel_info(int x, int y, int16_t& alpha, int inout)
 {
     int cursor_x = wherex(), cursor_y = wherey();
-    char* slot = side_notes(inout)[alpha];
-    char old_chan_note[NOTE_SLOT] = {};
-    char info_string[NOTE_SLOT] = {};
-    int chars = note_length(slot);
-    memcpy(old_chan_note, slot, size_t(chars));
-    memcpy(info_string, slot, size_t(chars));
+    note_entry e = {x, y, side_notes(inout)[alpha], {}, {}, 0, 1};
+    e.chars = note_length(e.slot);
+    memcpy(e.old_chan_note, e.slot, size_t(e.chars));
+    memcpy(e.info_string, e.slot, size_t(e.chars));
 
     mouse(MOUSE_HIDE);
     open_window(x, y);
-    write_note(x, y, info_string, chars);
+    write_note(x, y, e.info_string, e.chars);
     mouse(MOUSE_SHOW);
-    for (;;) {
-        check_rcvd_data();
-        read_workstation_files();
-        int key = read_key() & 0xFF;
-        if (key == 0)
-            continue;
-        if (key == KEY_ENTER) {
-            memcpy(slot, info_string, NOTE_SLOT);
-            break;
-        }
-        if (key == KEY_ESC) {
-            mouse(MOUSE_HIDE);
-            clrscr();
-            write_note(x, y, old_chan_note, note_length(old_chan_note));
-            mouse(MOUSE_SHOW);
-            break;
-        }
-        mouse(MOUSE_HIDE);
-        if (key == KEY_BACKSPACE && chars > 0) {
-            --chars;
-            info_string[chars] = 0;
-            put_note_char(x, y, chars, ' ');
-            cursor_to(chars);
-        } else if (key >= 21 && key <= 127 && key != KEY_ESC && chars < NOTE_TEXT_MAX) {
-            info_string[chars] = char(key);
-            put_note_char(x, y, chars, char(key));
-            ++chars;
-        }
-        mouse(MOUSE_SHOW);
-    }
+    run_screen(NOTE_SCREEN, e, e.run);
     window(1, 1, 80, 25);
     gotoxy(cursor_x, cursor_y);
 }

@@ -90,7 +90,7 @@ button_editor open_editor()
     put_buttons(output_button_templates[0], 0);
     show_outputs(output_button_templates[0], 0);
     button_editor ed = {};
-    ed.loop = 1;
+    ed.run = 1;
     ed.templ = output_button_templates[0];
     return ed;
 }

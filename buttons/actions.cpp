@@ -52,6 +52,11 @@ void show_output_from_top(button_editor& ed, int n)
     select_output(ed, n);
 }
 
+void follow_template(button_editor& ed)
+{
+    ed.templ = output_button_templates[ed.output];
+}
+
 void use_template(button_editor& ed, int templ)
 {
     ed.templ = int16_t(templ);
@@ -181,7 +186,7 @@ void enter_number(button_editor& ed)
 void cancel_or_leave(button_editor& ed)
 {
     if (ed.chrs == 0) {
-        ed.loop = 0;
+        ed.run = 0;
         return;
     }
     int x = wherex() - ed.chrs, y = wherey();
@@ -202,7 +207,7 @@ void open_picker(button_editor& ed)
 
 void leave_editor(button_editor& ed)
 {
-    ed.loop = 0;
+    ed.run = 0;
 }
 
 // The help box puts back what it covered; the cursor and its shape come back with it.

@@ -11,6 +11,9 @@ typedef void (*button_action)(button_editor& ed);
 void select_output(button_editor& ed, int n);
 // Shows output n on page 1 with the cursor on PB01 (a typed output number, a load).
 void show_output_from_top(button_editor& ed, int n);
+// ed.templ becomes the output's template again: a button tables report may have given the output
+// another one, and the presses and typed numbers of a pass go into the one it uses now.
+void follow_template(button_editor& ed);
 // The output's template becomes templ; the page in view of it is shown.
 void use_template(button_editor& ed, int templ);
 

@@ -33,32 +33,25 @@ const screen_key<button_editor> KEYS[] = {
     {KEY_RIGHT, move_right},
 };
 
+// The press handler follows the output's template before it acts, each_pass before the keys.
+const screen_def<button_editor> SCREEN = {
+    .keys = KEYS,
+    .pass_flags = PASS_ALL,
+    .each_pass = follow_template,
+    .press = do_mouse_buttons,
+};
+
 }  // namespace
 
 void edit_buttons()
 {
     button_editor ed = {};
-    ed.loop = 1;
+    ed.run = 1;
     ed.templ = output_button_templates[0];
     draw_button_screen();
     put_buttons(ed.templ, 0);
     show_outputs(ed.templ, 0);
     screen_active = SCREEN_BUTTON_EDITOR;
-
-    while (ed.loop == 1) {
-        polling_pass(PASS_ALL);
-        // A button tables report may have given the output another template: typed numbers go
-        // into the one it uses now.
-        ed.templ = output_button_templates[ed.output];
-        if (left_button_down())
-            do_mouse_buttons(ed);
-        if (ed.loop != 1)
-            break;
-        int key = read_key() & 0xFF;
-        if (key == 0)
-            continue;
-        keystroke = uint8_t(key);
-        dispatch_key<button_editor>(KEYS, key, ed);
-    }
+    run_screen(SCREEN, ed, ed.run);
     menu_screen();  // up into the program's top, named at the include
 }

@@ -31,7 +31,8 @@ struct typed_entry {
     int width, top;
     int held;
     char digits[4];
-    int result;  // -1 while typing
+    int result;
+    int16_t run;
 };
 
 void entry_digit(typed_entry& e, int key)
@@ -55,13 +56,16 @@ void entry_digit(typed_entry& e, int key)
 
 void entry_enter(typed_entry& e)
 {
-    if (e.digits[0] != 0)
+    if (e.digits[0] != 0) {
         e.result = typed_number_value(e.digits, e.top);
+        e.run = 0;
+    }
 }
 
 void entry_escape(typed_entry& e)
 {
     e.result = NO_NUMBER;
+    e.run = 0;
 }
 
 const screen_key<typed_entry> ENTRY_KEYS[] = {
@@ -70,21 +74,18 @@ const screen_key<typed_entry> ENTRY_KEYS[] = {
     {KEY_ESC, entry_escape},
 };
 
-// The entry's loop keeps the receive and server-file pumps going; neither the tick nor the
-// mouse is looked at.
+// The entry keeps the receive and server-file pumps going; it has no click regions, so neither
+// the tick nor the mouse is looked at.
+const screen_def<typed_entry> ENTRY = {ENTRY_KEYS, {}, PASS_SERVER_FILES};
+
 int typed_number(int field_x, int width, int top)
 {
     gotoxy(field_x, HEADER_ROW);
     textcolor(YELLOW);
     textbackground(BLUE);
     mouse(MOUSE_HIDE);
-    typed_entry e = {width, top, 0, {}, -1};
-    while (e.result < 0) {
-        polling_pass(PASS_SERVER_FILES);
-        int key = read_key() & 0xFF;
-        if (key != 0)
-            dispatch_key<typed_entry>(ENTRY_KEYS, key, e);
-    }
+    typed_entry e = {width, top, 0, {}, NO_NUMBER, 1};
+    run_screen(ENTRY, e, e.run);
     mouse(MOUSE_SHOW);
     return e.result;
 }
@@ -174,6 +175,7 @@ int mouse_select_template()
 
 void do_mouse_buttons(button_editor& ed)
 {
+    follow_template(ed);
     if (ed.chrs == 0)
         dispatch_click<button_editor>(REGIONS, m3, m4, ed);
 }

@@ -58,11 +58,12 @@ void draw_rows(int top, int alpha)
     mouse(MOUSE_SHOW);
 }
 
-// The picker while it is up: the highlighted input (its row and half are the cursor's) and how
-// it ended (-1 still open, 1 Enter, 0 ESC).
+// The picker while it is up: the highlighted input (its row and half are the cursor's), whether
+// Enter chose it, and the run flag.
 struct picker {
     int alpha;
     int chosen;
+    int16_t run;
 };
 
 void redraw_row(picker& p)
@@ -75,11 +76,12 @@ void redraw_row(picker& p)
 void choose(picker& p)
 {
     p.chosen = 1;
+    p.run = 0;
 }
 
 void give_up(picker& p)
 {
-    p.chosen = 0;
+    p.run = 0;
 }
 
 void to_left(picker& p)
@@ -178,6 +180,9 @@ const click_region<picker> REGIONS[] = {
     {0, PIXEL_END, 0, PIXEL_END, nullptr, nothing<picker>},
 };
 
+// The clock stands still while the picker is up.
+const screen_def<picker> SCREEN = {KEYS, REGIONS, PASS_SERVER_FILES};
+
 }  // namespace
 
 void draw_alpha_pick(int x, int y)
@@ -232,20 +237,10 @@ void pick_input(int templ, int button)
     open_box box = open_box_over(1, PICK_X, PICK_Y, SAVE_X1, SAVE_Y1);
     draw_alpha_pick(PICK_X, PICK_Y);
     setcursortype(CURSOR_HIDDEN);
-    picker p = {0, -1};
+    picker p = {0, 0, 1};
     draw_rows(0, p.alpha);
     mouse(MOUSE_SHOW);
-
-    while (p.chosen == -1) {
-        polling_pass(PASS_SERVER_FILES);
-        if (left_button_down()) {
-            dispatch_click<picker>(REGIONS, m3, m4, p);
-            continue;
-        }
-        int key = read_key() & 0xFF;
-        if (key != 0)
-            dispatch_key<picker>(KEYS, key, p);
-    }
+    run_screen(SCREEN, p, p.run);
 
     close_box(box);
     if (p.chosen == 1) {

@@ -61,12 +61,12 @@ void draw_about_box(int x, int y)
 }
 
 struct about_state {
-    int16_t open;
+    int16_t run;
 };
 
 void close_about(about_state& s)
 {
-    s.open = 0;
+    s.run = 0;
 }
 
 // Every other key is read and dropped.
@@ -86,6 +86,6 @@ void display_about(int x, int y)
     draw_about_box(x, y);
     mouse(MOUSE_SHOW);
     about_state state = {1};
-    run_screen(ABOUT_SCREEN, state, state.open);
+    run_screen(ABOUT_SCREEN, state, state.run);
     close_box(box);
 }

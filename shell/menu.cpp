@@ -100,7 +100,7 @@ const click_region<main_menu> menu_regions[] = {
     {32, 432, 16, 16, nullptr, [](main_menu&) { display_about(10, 5); }},  // the title bar
 };
 
-const screen_def<main_menu> main_menu_screen = {menu_keys, menu_regions, PASS_ALL};
+const screen_def<main_menu> main_menu_screen = {.keys = menu_keys, .pass_flags = PASS_ALL, .press = do_mouse_main};
 
 const title_field menu_title[] = {{9, 30}};
 
@@ -156,9 +156,8 @@ void up_menu(int16_t* item)
         move_highlight(item, ITEMS, ypos + (ITEMS - 1));
 }
 
-void do_mouse_main()
+void do_mouse_main(main_menu& state)
 {
-    main_menu state;
     dispatch_click(menu_regions, m3, m4, state);
 }
 

@@ -11,7 +11,7 @@ void menu_screen();
 void up_menu(int16_t* item);
 void down_menu(int16_t* item);
 // Acts on a left-button press at the mouse state last read (m3, m4).
-void do_mouse_main();
+void do_mouse_main(main_menu& state);
 // The main loop: the menu's passes while `loop` is 1.
 void run_main_menu();
 // Runs the action of main-menu item 1 to 8 (the keys "1" to "8" and Enter).

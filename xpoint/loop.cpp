@@ -37,10 +37,9 @@ void crosspoint_map()
 {
     static const screen_def<xpoint_state> screen = {
         .keys = keys,
-        .regions = xpoint_regions(),
         .pass_flags = PASS_ALL,
-        .release_after_press = true,
         .each_pass = hover,
+        .press = do_mouse_xpoint,
     };
     xpoint_state s;
     in_page = 0;

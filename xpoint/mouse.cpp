@@ -55,11 +55,6 @@ const click_region<xpoint_state> regions[] = {
 
 }  // namespace
 
-std::span<const click_region<xpoint_state>> xpoint_regions()
-{
-    return regions;
-}
-
 void show_mouse_position(xpoint_state& s)
 {
     int input, output, col, row;

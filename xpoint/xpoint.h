@@ -3,8 +3,6 @@
 #pragma once
 #include <cstdint>
 
-#include <span>
-
 #include "shell/kit/screen_kit.h"
 #include "xpoint/actions.h"
 #include "xpoint/grid.h"
@@ -21,9 +19,8 @@ void put_grid_marks();
 // The labels of the crosspoint under the pointer (m3, m4), the selection left as it is; the
 // pointer position is remembered in s.last_x, s.last_y.
 void show_mouse_position(xpoint_state& s);
-// Acts on a left-button press (the first region holding the pointer), then waits for the release.
+// The display's press handler: the first click region holding the pointer acts on the press,
+// then the release is waited for.
 void do_mouse_xpoint(xpoint_state& s);
-// The display's click regions.
-std::span<const click_region<xpoint_state>> xpoint_regions();
 void send_take(int output, int input);
 void write_take_tally(uint8_t input, uint8_t output);

@@ -41,7 +41,6 @@ int16_t loop;
 int16_t screen_active;
 int16_t m1, m2, m3, m4;
 union REGS Mouse_regs;
-uint8_t keystroke;
 int16_t xpos, ypos;
 char* buffer1;
 char* buffer2;
@@ -98,7 +97,6 @@ void reset_system_image()
     screen_active = SCREEN_MAIN_MENU;
     m1 = m2 = m3 = m4 = 0;
     memset(&Mouse_regs, 0, sizeof Mouse_regs);
-    keystroke = 0;
     xpos = ypos = 0;
     free(buffer1);
     free(buffer2);

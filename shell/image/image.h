@@ -64,7 +64,6 @@ enum {
 };
 extern int16_t m1, m2, m3, m4;
 extern union REGS Mouse_regs;
-extern uint8_t keystroke;
 extern int16_t xpos, ypos;
 extern char* buffer1;
 extern char* buffer2;

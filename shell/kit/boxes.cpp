@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "platform/console.h"
-#include "platform/keyboard.h"
 #include "shell/image/image.h"
 #include "shell/kit/input.h"
 #include "shell/kit/screen_kit.h"
@@ -94,6 +93,26 @@ void draw_file_box_frame(int x, int y, const char* header)
     put_text_at(x + 11, y, WHITE, BROWN, header);
 }
 
+namespace {
+
+struct message_box {
+    int16_t run;
+};
+
+void close_message(message_box& m)
+{
+    m.run = 0;
+}
+
+// No tick here: the clock and the polls stand still while the box is up. It has no click
+// regions, so the mouse is not looked at; every key but ESC is read and dropped.
+const screen_key<message_box> MESSAGE_KEYS[] = {
+    {KEY_ESC, close_message},
+};
+const screen_def<message_box> MESSAGE_SCREEN = {MESSAGE_KEYS, {}, PASS_SERVER_FILES};
+
+}  // namespace
+
 void put_message_box(int x, int y, const char* header, const char* message)
 {
     open_box box = open_box_over(2, x, y, x + 37, y + 3);
@@ -102,14 +121,9 @@ void put_message_box(int x, int y, const char* header, const char* message)
     put_repeated(x + 2, y + 1, BLUE, LIGHTGRAY, ' ', 32);
     put_text_at(x + 2, y + 1, BLUE, LIGHTGRAY, message);
 
-    // No tick here: the clock and the polls stand still while the box is up. The pointer stays
-    // hidden and the mouse is not looked at.
-    keystroke = 0;
-    while (keystroke != KEY_ESC) {
-        polling_pass(PASS_SERVER_FILES);
-        if (kbhit())
-            keystroke = uint8_t(read_key());
-    }
+    // The pointer stays hidden while the box is up.
+    message_box m = {1};
+    run_screen(MESSAGE_SCREEN, m, m.run);
     mouse(MOUSE_SHOW);
     close_box(box);
 }

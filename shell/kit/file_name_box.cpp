@@ -18,7 +18,8 @@ struct name_entry {
     const file_name_box* box;
     char* name;
     int count;
-    int result;  // 0 while typing, then KEY_ENTER or KEY_ESC
+    int result;  // KEY_ENTER or KEY_ESC once it ends
+    int16_t run;
 };
 
 void echo(const name_entry& e, char ch)
@@ -50,17 +51,17 @@ void take_back(name_entry& e)
     gotoxy(wherex() - 1, wherey());
 }
 
-// A click on "<Enter>" or "<ESC>" counts as that key, keystroke included.
+// A click on "<Enter>" or "<ESC>" counts as that key.
 void enter(name_entry& e)
 {
-    keystroke = KEY_ENTER;
     e.result = KEY_ENTER;
+    e.run = 0;
 }
 
 void escape(name_entry& e)
 {
-    keystroke = KEY_ESC;
     e.result = KEY_ESC;
+    e.run = 0;
 }
 
 const screen_key<name_entry> name_keys[] = {
@@ -108,7 +109,7 @@ open_box open_file_name_box(const file_name_box& box)
 
 int read_file_name(const file_name_box& box, char* name)
 {
-    name_entry e = {&box, name, 0, 0};
+    name_entry e = {&box, name, 0, 0, 1};
     name[0] = 0;
 
     // "<Enter>" covers columns x+2 to x+8 and "<ESC>" x+22 to x+26 of row y+2.
@@ -125,20 +126,9 @@ int read_file_name(const file_name_box& box, char* name)
         regions[2].on_release = nothing;
     const int region_count = box.other_press_waits == 1 ? 3 : 2;
 
-    while (e.result == 0) {
-        polling_pass(box.pass_flags);
-        if (left_button_down()) {
-            dispatch_click<name_entry>(std::span(regions, size_t(region_count)), m3, m4, e,
-                                       box.pass_flags & PASS_SERVER_FILES);
-            if (e.result != 0)
-                break;
-        }
-        int key = read_key() & 0xFF;
-        if (key == 0)
-            continue;
-        keystroke = uint8_t(key);
-        dispatch_key(name_keys, key, e);
-    }
+    const screen_def<name_entry> screen = {name_keys, std::span(regions, size_t(region_count)),
+                                           box.pass_flags};
+    run_screen(screen, e, e.run);
     return e.result;
 }
 

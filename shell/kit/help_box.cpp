@@ -100,13 +100,13 @@ void draw_help_box(int x, int y, const uint8_t* text, int count)
 }
 
 struct help_state {
-    int16_t open;
+    int16_t run;
     int result;
 };
 
 void close_help(help_state& s)
 {
-    s.open = 0;
+    s.run = 0;
 }
 
 // Every other key is read and dropped.
@@ -142,8 +142,8 @@ int display_help(int x, int y, const char* filename)
     mouse(MOUSE_SHOW);
 
     help_state state = {1, 0};
-    while (state.open == 1) {
-        int16_t received = screen_pass(HELP_SCREEN, state);
+    while (state.run == 1) {
+        int16_t received = screen_pass(HELP_SCREEN, state, state.run);
         if (received > 1)
             state.result = received;
     }

@@ -116,24 +116,42 @@ int dispatch_click(std::type_identity_t<std::span<const click_region<State>>> re
 template <class State>
 struct screen_def {
     std::span<const screen_key<State>> keys;
-    std::span<const click_region<State>> regions;
+    std::span<const click_region<State>> regions = {};
     int pass_flags = PASS_ALL;
     // Wait for the release after every press, whether or not a region acted.
     bool release_after_press = false;
     // Runs on every pass after the mouse state read (m2 to m4 hold it): a hover display.
     void (*each_pass)(State&) = nullptr;
+    // The screen's press handler, where it has one: it acts on a press in place of the regions
+    // (it reaches its click table itself, with whatever the screen checks first).
+    void (*press)(State&) = nullptr;
 };
 
-// One pass of a screen's loop: polling pass, mouse, regions, each_pass, keys. Result: what the
-// receive pump returned in the polling pass (the help viewer keeps the last one above 1).
+// Whether the screen looks at the mouse at all: a box with neither click regions, nor a press
+// handler, nor a hover display leaves the mouse alone.
 template <class State>
-int16_t screen_pass(const screen_def<State>& screen, State& state)
+bool reads_mouse(const screen_def<State>& screen)
+{
+    return !screen.regions.empty() || screen.press != nullptr || screen.each_pass != nullptr;
+}
+
+// One pass of a screen's loop: polling pass, mouse, press, each_pass, keys. A press that
+// clears run (an action that leaves the screen) ends the pass there: a key waiting is left for
+// whatever comes next. Result: what the receive pump returned in the polling pass (the help
+// viewer keeps the last one above 1).
+template <class State>
+int16_t screen_pass(const screen_def<State>& screen, State& state, const int16_t& run)
 {
     int16_t received = polling_pass(screen.pass_flags);
-    if (left_button_down()) {
-        dispatch_click(screen.regions, m3, m4, state);
+    if (reads_mouse(screen) && left_button_down()) {
+        if (screen.press)
+            screen.press(state);
+        else
+            dispatch_click(screen.regions, m3, m4, state);
         if (screen.release_after_press)
             wait_for_release();
+        if (run != 1)
+            return received;
     }
     if (screen.each_pass)
         screen.each_pass(state);
@@ -148,7 +166,7 @@ template <class State>
 void run_screen(const screen_def<State>& screen, State& state, const int16_t& run)
 {
     while (run == 1)
-        screen_pass(screen, state);
+        screen_pass(screen, state, run);
 }
 
 // One key of the two-row legend: its name in red on row 24 and its caption in dark grey on row
