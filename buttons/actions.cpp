@@ -222,10 +222,11 @@ void save_file(button_editor& ed)
         save_buttons();
 }
 
+// A loaded file shows output 001 on page 1.
 void load_file(button_editor& ed)
 {
-    if (ed.chrs == 0)
-        restore_buttons(ed);
+    if (ed.chrs == 0 && restore_buttons() == 1)
+        show_output_from_top(ed, 0);
 }
 
 // The send box covers columns 23 to 59 of rows 6 to 9 of the grid; they come back afterwards.

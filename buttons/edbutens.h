@@ -54,10 +54,11 @@ void norm_bar(int x, int y, int alpha, const char (*alpha_table)[ALPHA_SLOT]);
 void hi_bar(int x, int y, int alpha, const char (*alpha_table)[ALPHA_SLOT]);
 
 // F5 and F6: a button file under a typed name. A save shows the name in the header's "FILE("
-// field once the whole file is written; a load replaces both tables and shows output 001 on
-// page 1. Failures show the file error box and change nothing.
+// field once the whole file is written; a load replaces both tables and shows the name there.
+// Failures show the file error box and change nothing. restore_buttons' result: 1 when the
+// tables were loaded (the caller shows them), 0 when not.
 void save_buttons();
-void restore_buttons(button_editor& ed);
+int restore_buttons();
 // F7: the progress box at (x, y) while the button download goes out. The caller saves and
 // restores the rectangle under the box (x to x + 36, y to y + 3). Result 1 when every byte was
 // taken by the line; 0 when the line stopped taking bytes, after the message box that says so.

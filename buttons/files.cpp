@@ -4,7 +4,6 @@
 // file whose templates are all 01 to 64, so nothing else ever reaches the tables.
 #include <cstdio>
 
-#include "buttons/actions.h"
 #include "buttons/edbutens.h"
 #include "buttons/layout.h"
 #include "buttons/tables.h"
@@ -75,15 +74,14 @@ void save_buttons()
     close_box(saved);
 }
 
-void restore_buttons(button_editor& ed)
+int restore_buttons()
 {
     const file_name_box box = name_box("LOAD BUTTN TBLE");
     open_box saved = open_file_name_box(box);
     char name[FILE_NAME_LENGTH + 1];
     int loaded = read_file_name(box, name) == KEY_ENTER && read_button_file(name) == 1;
     close_box(saved);
-    if (loaded == 1) {
+    if (loaded == 1)
         show_file_name(name);
-        show_output_from_top(ed, 0);
-    }
+    return loaded;
 }
