@@ -1,6 +1,6 @@
 // The site's default labels, read from "dfltalph.inf" at start-up, and the label record reader
 // that every label file shares.
-#include "alphas/alpha_tables.h"
+#include "alphas/edalphas.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <utility>
 
-#include "alphas/alpha_tables.h"
+#include "alphas/edalphas.h"
 #include "shell/image/image.h"
 
 int compare_alphas(const char* a, const char* b)
