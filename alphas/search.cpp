@@ -13,7 +13,7 @@
 
 namespace {
 
-const title_field title[] = {{7, 21}};
+const title_field title = {7, 21};
 
 int fold(unsigned char c)
 {
@@ -37,10 +37,9 @@ int find_alpha(const char (*alpha_table)[ALPHA_SLOT], const char* text)
 
 int search_alphas(int x, int y, const char (*alpha_table)[ALPHA_SLOT])
 {
-    open_box box = open_box_over(1, x, y, x + 36, y + 3);
-    draw_frame(x, y, 37, 4, DOUBLE_FRAME, LIGHTGRAY, BROWN, title);
+    open_box box = open_box_over(1, x, y, x + FILE_BOX_WIDTH - 1, y + FILE_BOX_HEIGHT - 1);
+    draw_brown_box_frame(x, y, title, "ENTER SEARCH STRING");
     const screen_text texts[] = {
-        {x + 9, y, WHITE, BROWN, "ENTER SEARCH STRING"},
         {x + 4, y + 1, LIGHTGRAY, BROWN, "STRING:"},
         {x + 2, y + 2, BLUE, BROWN, "<Enter>                          "},
         {x + 10, y + 2, LIGHTGRAY, BROWN, "to Search "},

@@ -7,16 +7,13 @@
 #include "link/frame_send.h"
 #include "link/wire.h"
 #include "platform/console.h"
-#include "platform/cp437.h"
 #include "shell/image/image.h"
 #include "shell/kit/input.h"
 #include "shell/kit/progress_box.h"
-#include "shell/kit/screen_text.h"
 
 namespace {
 
-const char* const BOX_SECOND = "║ 0%                           100% ║"_cp437;
-const char* const BOX_THIRD = "║            <Transmitting Buttons> ║"_cp437;
+const title_field TITLE = {9, 17};
 const int BAR_LENGTH = 25;
 const int OUTPUTS_PER_BLOCK = 10;
 
@@ -31,13 +28,7 @@ int transmit_buttons(int x, int y)
     int cursor_x = wherex(), cursor_y = wherey();
     setcursortype(CURSOR_HIDDEN);
     mouse(MOUSE_HIDE);
-    draw_file_box_frame(x, y, "SENDING BUTTONS");
-    const screen_text texts[] = {
-        {x, y + 1, LIGHTGRAY, BROWN, BOX_SECOND},
-        {x, y + 2, LIGHTGRAY, BROWN, BOX_THIRD},
-        {x + 2, y + 2, WHITE, BROWN, "Please Wait"},
-    };
-    draw_texts(texts);
+    draw_send_box(x, y, TITLE, "SENDING BUTTONS", "<Transmitting Buttons>");
     progress_track bar;
     start_progress_track(&bar, x + 5, y + 1, BAR_LENGTH);
 

@@ -20,7 +20,7 @@ namespace {
 
 enum { COLUMNS = 80 };
 
-const title_field file_box_title[] = {{9, 17}};
+const title_field file_box_title = {9, 17};
 
 // One border or side row: left glyph, width - 2 fill glyphs, right glyph.
 void frame_row(char* row, int width, unsigned char left, unsigned char fill, unsigned char right)
@@ -87,10 +87,15 @@ void close_box(const open_box& box)
     mouse(MOUSE_SHOW);
 }
 
+void draw_brown_box_frame(int x, int y, const title_field& field, const char* header)
+{
+    draw_frame(x, y, FILE_BOX_WIDTH, FILE_BOX_HEIGHT, DOUBLE_FRAME, LIGHTGRAY, BROWN, &field, 1);
+    put_text_at(x + field.offset + 2, y, WHITE, BROWN, header);
+}
+
 void draw_file_box_frame(int x, int y, const char* header)
 {
-    draw_frame(x, y, FILE_BOX_WIDTH, FILE_BOX_HEIGHT, DOUBLE_FRAME, LIGHTGRAY, BROWN, file_box_title);
-    put_text_at(x + 11, y, WHITE, BROWN, header);
+    draw_brown_box_frame(x, y, file_box_title, header);
 }
 
 namespace {

@@ -57,10 +57,15 @@ open_box open_box_over(int slot, int x, int y, int x1, int y1);
 // shows it first).
 void close_box(const open_box& box);
 
-// The file box and the message box: 37 columns by 4 rows, double frame, light grey on brown,
-// a 17-cell title field from column 10 and the header in white from column 12.
+// The brown boxes (the file box, the message box, the search box and the sends' boxes): 37
+// columns by 4 rows, double frame, light grey on brown, one title field in the top border and
+// the header in white from its second blank.
 enum { FILE_BOX_WIDTH = 37, FILE_BOX_HEIGHT = 4 };
-// Draws that frame at (x, y) with the header (pointer hidden by the caller).
+// Draws a brown box's frame at (x, y) with its title field and header (pointer hidden by the
+// caller).
+void draw_brown_box_frame(int x, int y, const title_field& field, const char* header);
+// The file box's and the message box's frame: the 17-cell title field from the box's column 10,
+// the header from column 12.
 void draw_file_box_frame(int x, int y, const char* header);
 // Shows message in a box at (x, y) (saved in slot 2, the pointer hidden) and waits for ESC,
 // running the receive and server-file pumps but not the tick; other keys and the mouse do

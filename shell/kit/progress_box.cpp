@@ -1,6 +1,8 @@
 // The progress boxes: the corner box's frame, shadow and save slot, and the track of blocks.
 #include "shell/kit/progress_box.h"
 
+#include <cstring>
+
 #include "platform/console.h"
 #include "shell/image/image.h"
 #include "shell/kit/input.h"
@@ -51,6 +53,21 @@ open_box open_progress_box()
 int on_progress_box_esc()
 {
     return (m2 & 1) == 1 && m3 >= ESC_X_MIN && m3 <= ESC_X_MAX && m4 == ESC_Y;
+}
+
+void draw_send_box(int x, int y, const title_field& field, const char* header, const char* caption)
+{
+    enum { INSIDE = FILE_BOX_WIDTH - 2 };
+    int caption_x = x + INSIDE - int(strlen(caption));
+    mouse(MOUSE_HIDE);
+    draw_brown_box_frame(x, y, field, header);
+    const screen_text texts[] = {
+        {x + 1, y + 1, LIGHTGRAY, BROWN, " 0%                           100% "},
+        {caption_x, y + 2, LIGHTGRAY, BROWN, caption},
+        {x + 2, y + 2, WHITE, BROWN, "Please Wait"},
+    };
+    draw_texts(texts);
+    mouse(MOUSE_SHOW);
 }
 
 void start_progress_track(progress_track* track, int x, int y, int length)

@@ -23,6 +23,11 @@ void draw_progress_error_frame();
 // label, columns 71 to 73 of row 20.
 int on_progress_box_esc();
 
+// A send's box at (x, y), a brown box: its frame with the title field and header, the scale from
+// "0%" to "100%" on its second row, and on its third "Please Wait" with the caption ending in the
+// box's column 35. The pointer is hidden meanwhile; the track along the scale is the caller's.
+void draw_send_box(int x, int y, const title_field& field, const char* header, const char* caption);
+
 // A track of `length` cells from (x, y): drawn as "▒" in blue on light grey, then filled from
 // the left with one "█" per step; steps past the end draw nothing.
 struct progress_track {
