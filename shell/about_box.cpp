@@ -60,23 +60,11 @@ void draw_about_box(int x, int y)
     draw_shadow(x, y, FRAME_WIDTH, FRAME_HEIGHT, GLYPH_FULL_BLOCK, BLACK, BLUE);
 }
 
-struct about_state {
-    int16_t run;
+// A click anywhere closes the box once the button is up.
+const click_region<waiting_box> ABOUT_REGIONS[] = {
+    {0, PIXEL_END, 0, PIXEL_END, nullptr, close_waiting_box},
 };
-
-void close_about(about_state& s)
-{
-    s.run = 0;
-}
-
-// Every other key is read and dropped.
-const screen_key<about_state> ABOUT_KEYS[] = {
-    {KEY_ESC, close_about},
-};
-const click_region<about_state> ABOUT_REGIONS[] = {
-    {0, PIXEL_END, 0, PIXEL_END, nullptr, close_about},
-};
-const screen_def<about_state> ABOUT_SCREEN = {ABOUT_KEYS, ABOUT_REGIONS, PASS_ALL};
+const screen_def<waiting_box> ABOUT_SCREEN = {ESC_CLOSES, ABOUT_REGIONS, PASS_ALL};
 
 }  // namespace
 
@@ -85,7 +73,7 @@ void display_about(int x, int y)
     open_box box = open_box_over(2, x, y, x + SAVE_WIDTH - 1, y + SAVE_HEIGHT - 1);
     draw_about_box(x, y);
     mouse(MOUSE_SHOW);
-    about_state state = {1};
+    waiting_box state;
     run_screen(ABOUT_SCREEN, state, state.run);
     close_box(box);
 }

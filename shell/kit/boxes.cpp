@@ -100,21 +100,9 @@ void draw_file_box_frame(int x, int y, const char* header)
 
 namespace {
 
-struct message_box {
-    int16_t run;
-};
-
-void close_message(message_box& m)
-{
-    m.run = 0;
-}
-
 // No tick here: the clock and the polls stand still while the box is up. It has no click
-// regions, so the mouse is not looked at; every key but ESC is read and dropped.
-const screen_key<message_box> MESSAGE_KEYS[] = {
-    {KEY_ESC, close_message},
-};
-const screen_def<message_box> MESSAGE_SCREEN = {MESSAGE_KEYS, {}, PASS_SERVER_FILES};
+// regions, so the mouse is not looked at.
+const screen_def<waiting_box> MESSAGE_SCREEN = {ESC_CLOSES, {}, PASS_SERVER_FILES};
 
 }  // namespace
 
@@ -127,7 +115,7 @@ void put_message_box(int x, int y, const char* header, const char* message)
     put_text_at(x + 2, y + 1, BLUE, LIGHTGRAY, message);
 
     // The pointer stays hidden while the box is up.
-    message_box m = {1};
+    waiting_box m;
     run_screen(MESSAGE_SCREEN, m, m.run);
     mouse(MOUSE_SHOW);
     close_box(box);

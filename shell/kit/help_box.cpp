@@ -99,24 +99,11 @@ void draw_help_box(int x, int y, const uint8_t* text, int count)
             put_repeated(x + 2 + c, y + 1 + r, area.cells[r][c].fg, CYAN, char(area.cells[r][c].ch), 1);
 }
 
-struct help_state {
-    int16_t run;
-    int result;
+// A press on the "ESC" label closes the box at once.
+const click_region<waiting_box> HELP_REGIONS[] = {
+    {ESC_X_MIN, ESC_X_MAX, ESC_Y, ESC_Y, close_waiting_box},
 };
-
-void close_help(help_state& s)
-{
-    s.run = 0;
-}
-
-// Every other key is read and dropped.
-const screen_key<help_state> HELP_KEYS[] = {
-    {KEY_ESC, close_help},
-};
-const click_region<help_state> HELP_REGIONS[] = {
-    {ESC_X_MIN, ESC_X_MAX, ESC_Y, ESC_Y, close_help},
-};
-const screen_def<help_state> HELP_SCREEN = {HELP_KEYS, HELP_REGIONS, PASS_TICK};
+const screen_def<waiting_box> HELP_SCREEN = {ESC_CLOSES, HELP_REGIONS, PASS_TICK};
 
 }  // namespace
 
@@ -141,11 +128,12 @@ int display_help(int x, int y, const char* filename)
     draw_help_box(x, y, text, count);
     mouse(MOUSE_SHOW);
 
-    help_state state = {1, 0};
+    waiting_box state;
+    int result = 0;
     while (state.run == 1) {
         int16_t received = screen_pass(HELP_SCREEN, state, state.run);
         if (received > 1)
-            state.result = received;
+            result = received;
     }
 
     // The rows under the shadow were never drawn on: only the box and its shadow go back.
@@ -153,5 +141,5 @@ int display_help(int x, int y, const char* filename)
     close_box(box);
     setcursortype(CURSOR_UNDERLINE);
     screen_active = previous_screen;
-    return state.result;
+    return result;
 }

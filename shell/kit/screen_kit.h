@@ -169,6 +169,20 @@ void run_screen(const screen_def<State>& screen, State& state, const int16_t& ru
         screen_pass(screen, state, run);
 }
 
+// A box that only waits to be closed, by ESC or by what its click regions say: the About, help
+// and message boxes.
+struct waiting_box {
+    int16_t run = 1;
+};
+inline void close_waiting_box(waiting_box& box)
+{
+    box.run = 0;
+}
+// Such a box's keys: ESC closes it, every other key is read and dropped.
+inline constexpr screen_key<waiting_box> ESC_CLOSES[] = {
+    {KEY_ESC, close_waiting_box},
+};
+
 // One key of the two-row legend: its name in red on row 24 and its caption in dark grey on row
 // 25, both from column x, on light grey.
 struct legend_key {
