@@ -1,6 +1,7 @@
 // Boxes said once: the single and double frame with its bracketed title fields (the glyphs by
 // name are in glyphs.h), the shadow beside and under a box, the opening and closing of a box over
-// what it covers, and the file box frame with the message box drawn in it. A box saves the
+// what it covers, and the brown box frame (file, message, search and send boxes) with the message
+// box drawn in it. A box saves the
 // rectangle it covers in one of the two save slots when it opens and gives it back, with the
 // cursor where it found it, when it closes: slot 1 for the boxes a screen opens, slot 2 for the
 // message box and the About box, which may open over them.

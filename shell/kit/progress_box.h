@@ -2,7 +2,7 @@
 // double frame. The fixed one in the lower right corner (rows 20 to 23, columns 40 to 76, with a
 // title field, an "ESC" field and a shadow) serves the configuration retrieval and the modem
 // dialer; it holds the rectangle (40, 20)-(79, 24) under it in save slot 1. The label and button
-// sends draw their own frame at a place of their choosing and fill a progress track of blocks.
+// sends' box (draw_send_box) stands where each send puts it, with a progress track of blocks.
 // Floor: shell/kit/, the screens' kit, under the screens and over link/, server/ and the image;
 // it calls no screen and nothing of the program's top.
 #pragma once

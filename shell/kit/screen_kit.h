@@ -1,9 +1,11 @@
 // The screen kit: what every screen's polling loop is made of. A screen is its state in one
-// struct, a key table, a click-region table and its drawing; run_screen turns them into the loop
-// that every screen runs:
+// struct (with its run flag, `run`), a key table, a click-region table (or the press handler that
+// reaches it) and its drawing; run_screen turns them into the loop that every screen and box runs:
 //
 //   each pass: the polling pass (tick, receive pump, server-file pump); the mouse state read;
-//   with the left button down, the click regions; then, if a key is waiting, the key table.
+//   with the left button down, the press handler or the click regions (a press that leaves the
+//   screen ends the pass); the hover display; then, if a key is waiting, the key table. A box
+//   with no click regions does not look at the mouse.
 //
 // Key tables map read_key codes, one key or a range, to actions; the first entry that matches
 // acts. Click regions are rectangles in the mouse driver's pixels (8 per cell: column x / 8 + 1,
@@ -116,6 +118,7 @@ int dispatch_click(std::type_identity_t<std::span<const click_region<State>>> re
 template <class State>
 struct screen_def {
     std::span<const screen_key<State>> keys;
+    // Acted on by a press when the screen has no press handler.
     std::span<const click_region<State>> regions = {};
     int pass_flags = PASS_ALL;
     // Wait for the release after every press, whether or not a region acted.
