@@ -336,11 +336,15 @@ TEST(PollingLoop, PollsTakesServerRequestsAndReopensOnTheFirstPages)
     EXPECT_EQ(s.run({"/R=N", "/N=Y"}), harness::STILL_RUNNING);
 }
 
-TEST(MapMessage, ShowsOnlyAtTheNextPageChange)
+// The grid follows the switcher: a map that lands while the display is up shows at once, and
+// the operator's cursor stays where it was. A map of the wrong length changes nothing.
+TEST(MapMessage, ShowsAtOnceAndTheCursorStays)
 {
     Session s;
     outputs[0] = 40;
+    s.key(KEY_DOWN).key(KEY_RIGHT).key(KEY_RIGHT);
     s.line_in(sim::FrameWriter(sim::MAP_MESSAGE).pair(3).finish());  // one pair only: wrong length
+    s.passes(3).check([](Session& s) { EXPECT_EQ(s.text(14, 7, 65), grid_row(column_of(40))); });
     std::vector<uint8_t> map;
     {
         sim::FrameWriter frame(sim::MAP_MESSAGE);
@@ -349,15 +353,11 @@ TEST(MapMessage, ShowsOnlyAtTheNextPageChange)
         map = frame.finish();
     }
     s.line_in(map).until([] { return outputs[200] == 3; });
-    s.key(KEY_HOME);
-    s.check([](Session& s) {
-        EXPECT_EQ(s.text(14, 7, 65), grid_row(column_of(40)));
-        EXPECT_EQ(s.text(14, 8, 65), grid_row(column_of(0)));
-    });
-    s.key(KEY_PGDN).key(KEY_PGUP);
     s.check([](Session& s) {
         for (int row = 7; row <= 22; row++)
             EXPECT_EQ(s.text(14, row, 65), grid_row(17)) << row;
+        EXPECT_EQ(s.cursor_x(), 16);
+        EXPECT_EQ(s.cursor_y(), 8);
     });
     run_map(s);
 }
