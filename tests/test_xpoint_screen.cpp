@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "harness/harness.h"
+#include "harness/messages.h"
 #include "harness/picture.h"
 #include "platform/console.h"
 #include "shell/dravik7.h"
@@ -359,6 +360,25 @@ TEST(MapMessage, ShowsAtOnceAndTheCursorStays)
         EXPECT_EQ(s.cursor_x(), 16);
         EXPECT_EQ(s.cursor_y(), 8);
     });
+    run_map(s);
+}
+
+// The labels box shows the selected crosspoint's labels as the frame sends new ones.
+TEST(MapMessage, LabelsBoxFollowsLabelMessages)
+{
+    Session s;
+    s.key(KEY_DOWN).key(KEY_RIGHT);
+    s.line_in(harness::alpha_message(sim::INPUT_ALPHAS, [](int n, int k) { return k == 0 ? 'I' : char('0' + n % 10); }))
+        .until([] { return input_alphas[0][0] == 'I'; })
+        .line_in(harness::alpha_message(sim::OUTPUT_ALPHAS, [](int n, int k) { return k == 0 ? 'O' : char('0' + n % 10); }))
+        .until([] { return output_alphas[0][0] == 'O'; })
+        .passes(2)
+        .check([](Session& s) {
+            EXPECT_EQ(s.text(3, 4, 8), "I1111111");
+            EXPECT_EQ(s.text(3, 5, 8), "O1111111");
+            EXPECT_EQ(s.cursor_x(), 15);
+            EXPECT_EQ(s.cursor_y(), 8);
+        });
     run_map(s);
 }
 
