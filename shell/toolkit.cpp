@@ -10,6 +10,7 @@
 #include "platform/process.h"
 #include "shell/boxes.h"
 #include "shell/dravik7.h"
+#include "shell/exit_status.h"
 #include "shell/screen_kit.h"
 #include "shell/screen_text.h"
 
@@ -42,7 +43,7 @@ void draw_file_box_frame(int x, int y, const char* header)
 
 void remember_text1(int x, int y, int x1, int y1)
 {
-    buffer1 = save_rectangle(x, y, x1, y1, 48);
+    buffer1 = save_rectangle(x, y, x1, y1, EXIT_NO_MEMORY);
 }
 
 void remember_text2(int x, int y, int x1, int y1)

@@ -12,6 +12,7 @@
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "server/server.h"
+#include "shell/exit_status.h"
 #include "shell/toolkit.h"
 #include "test_link_line.h"
 #include "xpoint_test.h"
@@ -505,7 +506,7 @@ TEST(SetupPorts, EachFailureEndsTheProgramWithItsLine)
         } catch (const pc::ProgramExit& e) {
             code = e.code;
         }
-        EXPECT_EQ(code, 0);
+        EXPECT_EQ(code, EXIT_NO_LINE) << "a line that cannot be set up is a failure";
         EXPECT_EQ(std::string(pc::standard_output()).substr(before.size()), c.text);
     }
     close_test_port();
