@@ -6,8 +6,8 @@
 #include "comlib/com.h"
 #include "link/line_trace.h"
 #include "platform/process.h"
-#include "shell/dravik7.h"
-#include "shell/exit_status.h"
+#include "shell/image/exit_status.h"
+#include "shell/image/image.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "platform/console.h"
 #include "platform/process.h"
 #include "shell/dravik7.h"
-#include "shell/exit_status.h"
+#include "shell/image/exit_status.h"
 
 namespace {
 

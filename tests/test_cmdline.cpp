@@ -9,7 +9,7 @@
 
 #include "harness/harness.h"
 #include "shell/dravik7.h"
-#include "shell/exit_status.h"
+#include "shell/image/exit_status.h"
 
 using harness::Session;
 

@@ -16,7 +16,7 @@
 #include "harness/work_dir.h"
 #include "platform/console.h"
 #include "shell/dravik7.h"
-#include "shell/exit_status.h"
+#include "shell/image/exit_status.h"
 #include "shell/exitfile.h"
 
 using harness::FileSizeLimit;

@@ -14,7 +14,7 @@
 #include "platform/console_internal.h"
 #include "shell/dravik7.h"
 #include "shell/exitfile.h"
-#include "shell/toolkit.h"
+#include "shell/kit/input.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "link/serial.h"
 #include "server/server.h"
 #include "shell/dravik7.h"
-#include "shell/exit_status.h"
+#include "shell/image/exit_status.h"
 #include "sim/wire.h"
 
 namespace {
