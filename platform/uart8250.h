@@ -10,20 +10,20 @@
 // start bit, data bits, parity and stop bits at 115200 / divisor baud, counted on the platform's
 // clock (a test's fake clock moves on while the program waits). A byte written to the transmit
 // holding register goes to Line::send at once and is taken to start its character when the one
-// before has finished (at once on an idle line); the holding register shows full while a byte
-// waits for the shift register, and the shifting shows in "transmitter empty" (TEMT), as on the
-// chip. So a program polling for the holding register sends at the line's rate. While it polls, the
-// platform presents the screen, runs a shutdown that a signal asked for, and sleeps until the
-// transmitter is free or the stalled line is offered the byte again. Receiving is paced the same way for lines whose bytes come in
-// bursts (a tty's or a socket's buffer): the UART takes a byte no sooner than one character time
-// after the last, except that a backlog of up to 500 ms of line time (what the line carried while
-// the program was busy; 16 characters at least) is taken at once; lines that deliver at their own pace (the in-process frame, a
-// test's line) are not paced again. So a line flooded at any rate reaches the program at no more
-// than its baud rate, and every loop of the program gets to its keys, its screen and its signals.
-// A clock set back (the system clock stepped) leaves no debt from before: the pace goes on from
-// the new time. The clock is read only while a character is still on the line or the pace may
-// hold a byte back, and once for each byte a paced line lets in, so the many register accesses
-// of an idle line cost no clock reads.
+// before has finished (at once on an idle line); the holding register shows full while a byte waits
+// for the shift register, and the shifting shows in "transmitter empty" (TEMT), as on the chip. So
+// a program polling for the holding register sends at the line's rate. While it polls, the platform
+// presents the screen, runs a shutdown that a signal asked for, and sleeps until the transmitter is
+// free or the stalled line is offered the byte again. Receiving is paced the same way for lines
+// whose bytes come in bursts (a tty's or a socket's buffer): the UART takes a byte no sooner than
+// one character time after the last, except that a backlog of up to 500 ms of line time (what the
+// line carried while the program was busy; 16 characters at least) is taken at once; lines that
+// deliver at their own pace (the in-process frame, a test's line) are not paced again. So a line
+// flooded at any rate reaches the program at no more than its baud rate, and every loop of the
+// program gets to its keys, its screen and its signals. A clock set back (the system clock stepped)
+// leaves no debt from before: the pace goes on from the new time. The clock is read only while a
+// character is still on the line or the pace may hold a byte back, and once for each byte a paced
+// line lets in, so the many register accesses of an idle line cost no clock reads.
 //
 // When the line cannot take a byte, it is held (the transmitter busy) and retried at every service
 // for about two seconds on the platform's clock; then it is dropped, and further bytes are dropped
