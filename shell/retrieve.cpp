@@ -138,7 +138,6 @@ void retrieve_system_config()
         mouse(MOUSE_SHOW);
         delay(ERROR_PAUSE_MS);
     } else if (complete) {
-        got_sysinfo = SYSINFO_OUTPUT_ALPHAS;
         delay(LAST_STAGE_PAUSE_MS);
     } else {
         put_message_box(PROGRESS_BOX_X, PROGRESS_BOX_Y, "  SYSTEM ERROR", " Fetch Did Not Complete");
