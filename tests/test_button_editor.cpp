@@ -419,15 +419,9 @@ TEST(Reports, TablesThatArriveShowAtOnceAndTheCursorStays)
 {
     Session s;
     start_up_image();
-    std::vector<uint8_t> buttons;
-    {
-        sim::FrameWriter frame(sim::BUTTONS);
-        for (int o = 0; o < 256; o++)
-            frame.pair(o == 0 || o == 9 ? 5 : 0);
-        for (int k = 0; k < 64 * 64; k++)
-            frame.pair(uint8_t(k / 64 == 5 ? 100 + k % 64 : k % 64));
-        buttons = frame.finish();
-    }
+    const std::vector<uint8_t> buttons = harness::button_tables_message(
+        [](int o) { return uint8_t(o == 0 || o == 9 ? 5 : 0); },
+        [](int t, int b) { return uint8_t(t == 5 ? 100 + b : b); });
     const auto labels = [](uint8_t control, char first) {
         return harness::alpha_message(control, [first](int n, int k) { return k == 0 ? first : char('0' + n % 10); });
     };

@@ -9,22 +9,6 @@
 source "$(dirname "$0")/lib/e2e.sh" "$@" || exit 1
 need_programs dravik7 framesim
 
-# The 65 grid cells of screen row $1, columns 14 to 78.
-grid_cells() { cells "$1" 14 65; }
-# Column (1-based) of the "X" on screen row $1; empty when the row has none.
-x_column() {
-    local cells
-    cells=$(grid_cells "$1")
-    [[ "$cells" == *X* ]] || return 0
-    local before=${cells%%X*}
-    echo $(( 14 + ${#before} ))
-}
-column_of() {
-    local d=$1 col=$(( 14 + $1 ))
-    for start in 9 19 29 39 49; do (( d >= start )) && col=$(( col + 1 )); done
-    echo "$col"
-}
-
 ROW=8  # output 2
 # The crosspoint map afresh from the main menu (the cursor on the first crosspoint).
 open_map() {
