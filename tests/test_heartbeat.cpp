@@ -301,6 +301,23 @@ TEST(Heartbeat, AfterReportsMayHaveBeenMissedTheMapIsAskedForUntilOneLands)
     }
 }
 
+// On a slow line a map takes seconds: while one is on its way no other is asked for.
+TEST(Heartbeat, NoMapIsAskedForWhileOneIsComing)
+{
+    Session s;
+    map_arrived(s.passes(1));
+    const Bytes fresh = link_test::pair_frame(wire::MAP_MESSAGE, Bytes(CHANNELS, 2));
+    s.line_in({0xFE, 0x02, 0x05, 0x48, 0x01, 0x47, 0xFF}).passes(2).check([](Session& s) { s.clear_line_out(); });
+    s.line_in(Bytes(fresh.begin(), fresh.begin() + 200)).passes(2);
+    next_second(s).check([](Session& s) {
+        EXPECT_EQ(s.line_out(), Bytes{wire::POLL});
+        s.clear_line_out();
+    });
+    s.line_in(Bytes(fresh.begin() + 200, fresh.end())).until([] { return outputs[9] == 2; });
+    next_second(s).check([](Session& s) { EXPECT_EQ(s.line_out(), Bytes{wire::POLL}) << "it landed"; });
+    s.run_function(polling_loop);
+}
+
 // A line that stays up, a controller that answers and frames that arrive whole ask for nothing
 // more than the polls.
 TEST(Heartbeat, AHealthyLineIsOnlyPolled)

@@ -58,8 +58,9 @@ bool line_came_back()
 }
 
 // Map requests until the first map message has been applied, polls from then on; while reports
-// may have been missed, a map request after each poll as well. The poll goes on so that the
-// connection is still judged: its reply is one byte and comes before the map.
+// may have been missed, a map request after each poll as well, unless a map is on its way (on a
+// slow line one takes seconds). The poll goes on so that the connection is still judged: its
+// reply is one byte and comes before the map.
 void send_heartbeat()
 {
     if (ok_poll != 1)
@@ -67,7 +68,7 @@ void send_heartbeat()
     if (got_mcu_xmap == 1) {
         putc_com(port, wire::POLL);
         got_poll_response = 0;
-        if (map_stale == 1)
+        if (map_stale == 1 && ctl_char != wire::MAP_MESSAGE)
             putc_com(port, wire::MAP_REQUEST);
     } else {
         putc_com(port, wire::MAP_REQUEST);
