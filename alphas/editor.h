@@ -16,6 +16,7 @@ struct alpha_editor {
     int16_t alpha;              // the selected channel, 0 to 255
     int16_t chars;              // the cursor's character in the label, 0 to 7
     int16_t run;                // 1 while the editor runs
+    uint16_t labels_shown;      // the side's label messages received when the page was drawn
 };
 
 enum {
@@ -77,6 +78,8 @@ void alpha_home(alpha_editor& editor);
 void alpha_end(alpha_editor& editor);
 void alpha_left(alpha_editor& editor);
 void alpha_right(alpha_editor& editor);
+// Labels from the frame arrived: the page in view again, the bar and the cursor where they were.
+void alpha_show_received(alpha_editor& editor);
 // Editing in place: the label keeps its 8 characters through every edit.
 void alpha_overtype(alpha_editor& editor, int key);
 void alpha_backspace(alpha_editor& editor);

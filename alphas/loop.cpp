@@ -21,24 +21,36 @@ const screen_key<alpha_editor> alpha_keys[] = {
     {KEY_DEL, alpha_delete}, {21, 127, alpha_overtype},
 };
 
+// Labels from the frame: the page shows them at once.
+void catch_up(alpha_editor& e)
+{
+    uint16_t received = tables_received[e.inout == 1 ? RECEIVED_OUTPUT_ALPHAS : RECEIVED_INPUT_ALPHAS];
+    if (received != e.labels_shown) {
+        e.labels_shown = received;
+        alpha_show_received(e);
+    }
+}
+
 // Everything acts on the press; the release is waited for before the next key.
 const screen_def<alpha_editor> alpha_screen_def = {
     .keys = alpha_keys,
     .pass_flags = PASS_ALL,
-    .release_after_press = true,
+    .catch_up = catch_up,
     .press = do_mouse_alphas,
+    .release_after_press = true,
 };
 
 }  // namespace
 
 void edit_alphas(alpha_table_t alpha_table, int inout)
 {
-    alpha_editor editor = {alpha_table, int16_t(inout), 0, 0, 1};
+    alpha_editor editor = {alpha_table, int16_t(inout), 0, 0, 1, 0};
     alpha_screen(inout, alpha_table);
     setcursortype(CURSOR_UNDERLINE);
     gotoxy(LEFT_LABEL_COLUMN, TABLE_FIRST_ROW);
     read_channel_info(NOTES_X, NOTES_Y, editor.alpha, inout);
     screen_active = SCREEN_ALPHA_EDITOR;
+    editor.labels_shown = tables_received[inout == 1 ? RECEIVED_OUTPUT_ALPHAS : RECEIVED_INPUT_ALPHAS];
     run_screen(alpha_screen_def, editor, editor.run);
     setcursortype(CURSOR_HIDDEN);
     menu_screen();  // up into the program's top, named at the include

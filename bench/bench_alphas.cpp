@@ -82,7 +82,7 @@ void BM_BarMove(benchmark::State& state)
 {
     power_on();
     alpha_screen(0, input_alphas);
-    alpha_editor e = {input_alphas, 0, 0, 0, 1};
+    alpha_editor e = {input_alphas, 0, 0, 0, 1, 0};
     bench::alternate(
         state, [&] { alpha_down(e); }, [&] { alpha_up(e); });
 }
@@ -93,7 +93,7 @@ void BM_PageChange(benchmark::State& state)
 {
     power_on();
     alpha_screen(0, input_alphas);
-    alpha_editor e = {input_alphas, 0, 0, 0, 1};
+    alpha_editor e = {input_alphas, 0, 0, 0, 1, 0};
     bench::alternate(
         state, [&] { alpha_page_down(e); }, [&] { alpha_page_up(e); });
 }

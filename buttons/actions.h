@@ -11,11 +11,11 @@ typedef void (*button_action)(button_editor& ed);
 void select_output(button_editor& ed, int n);
 // Shows output n on page 1 with the cursor on PB01 (a typed output number, a load).
 void show_output_from_top(button_editor& ed, int n);
-// ed.templ becomes the output's template again: a button tables report may have given the output
-// another one, and the presses and typed numbers of a pass go into the one it uses now.
-void follow_template(button_editor& ed);
 // The output's template becomes templ; the page in view of it is shown.
 void use_template(button_editor& ed, int templ);
+// Tables from the frame arrived: the header, the page in view of the output's template and the
+// outputs list again, the cursor on its cell and an open number entry's digits kept.
+void show_received_tables(button_editor& ed);
 
 void previous_output(button_editor& ed);
 void next_output(button_editor& ed);

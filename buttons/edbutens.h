@@ -14,7 +14,15 @@
 // The editor's state while it is open. templ is the template of the output shown, a copy of its
 // output_button_templates entry; button the button under the cursor (start + 8 x grid row + grid
 // column); start the first button of the page shown (0 or 32); chrs the digits held by an open
-// number entry (0: none open), str1 those digits; run 1 while the editor runs.
+// number entry (0: none open), str1 those digits; run 1 while the editor runs; shown the tables
+// the screen shows.
+// What the editor shows comes from three tables the frame may send while it is up: the counts of
+// each received when it was last drawn.
+struct shown_tables {
+    uint16_t buttons, input_alphas, output_alphas;
+    bool operator==(const shown_tables&) const = default;
+};
+
 struct button_editor {
     int16_t output;
     int16_t templ;
@@ -23,6 +31,7 @@ struct button_editor {
     int16_t chrs;
     char str1[4];
     int16_t run;
+    shown_tables shown;
 };
 
 // Runs the editor from output 001, page 1, until ESC or a click on "Menu"; then the main menu
@@ -36,8 +45,8 @@ void put_buttons(int templ, int start);
 // The box of outputs that use the template, the given output first; the cursor stays.
 void show_outputs(int templ, int output);
 
-// The editor's press handler: follows the template, then acts on the first region under the
-// pointer (none while a number entry is open).
+// The editor's press handler: acts on the first region under the pointer (none while a number
+// entry is open).
 void do_mouse_buttons(button_editor& ed);
 // Typed numbers in the header's template and output fields: the index chosen (0 to 63, 0 to
 // 255), or 1000 when given up with ESC.

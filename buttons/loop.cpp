@@ -33,11 +33,27 @@ const screen_key<button_editor> KEYS[] = {
     {KEY_RIGHT, move_right},
 };
 
-// The press handler follows the output's template before it acts, each_pass before the keys.
+shown_tables tables_now()
+{
+    return {tables_received[RECEIVED_BUTTONS], tables_received[RECEIVED_INPUT_ALPHAS],
+            tables_received[RECEIVED_OUTPUT_ALPHAS]};
+}
+
+// A button tables report may have given the output another template: presses and typed numbers
+// go into the one it uses now, and the screen shows it.
+void catch_up(button_editor& ed)
+{
+    ed.templ = output_button_templates[ed.output];
+    if (tables_now() != ed.shown) {
+        ed.shown = tables_now();
+        show_received_tables(ed);
+    }
+}
+
 const screen_def<button_editor> SCREEN = {
     .keys = KEYS,
     .pass_flags = PASS_ALL,
-    .each_pass = follow_template,
+    .catch_up = catch_up,
     .press = do_mouse_buttons,
 };
 
@@ -52,6 +68,7 @@ void edit_buttons()
     put_buttons(ed.templ, 0);
     show_outputs(ed.templ, 0);
     screen_active = SCREEN_BUTTON_EDITOR;
+    ed.shown = tables_now();
     run_screen(SCREEN, ed, ed.run);
     menu_screen();  // up into the program's top, named at the include
 }

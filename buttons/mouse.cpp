@@ -175,7 +175,6 @@ int mouse_select_template()
 
 void do_mouse_buttons(button_editor& ed)
 {
-    follow_template(ed);
     if (ed.chrs == 0)
         dispatch_click<button_editor>(REGIONS, m3, m4, ed);
 }

@@ -59,11 +59,12 @@ void draw_rows(int top, int alpha)
 }
 
 // The picker while it is up: the highlighted input (its row and half are the cursor's), whether
-// Enter chose it, and the run flag.
+// Enter chose it, the run flag, and the input label messages received when the rows were drawn.
 struct picker {
     int alpha;
     int chosen;
     int16_t run;
+    uint16_t labels_shown;
 };
 
 void redraw_row(picker& p)
@@ -180,8 +181,22 @@ const click_region<picker> REGIONS[] = {
     {0, PIXEL_END, 0, PIXEL_END, nullptr, nothing<picker>},
 };
 
+// New labels from the frame: the same rows again, the highlight where it was.
+void catch_up(picker& p)
+{
+    if (tables_received[RECEIVED_INPUT_ALPHAS] != p.labels_shown) {
+        p.labels_shown = tables_received[RECEIVED_INPUT_ALPHAS];
+        draw_rows((p.alpha & ~1) - 2 * (wherey() - FIRST_ROW), p.alpha);
+    }
+}
+
 // The clock stands still while the picker is up.
-const screen_def<picker> SCREEN = {KEYS, REGIONS, PASS_SERVER_FILES};
+const screen_def<picker> SCREEN = {
+    .keys = KEYS,
+    .regions = REGIONS,
+    .pass_flags = PASS_SERVER_FILES,
+    .catch_up = catch_up,
+};
 
 }  // namespace
 
@@ -237,7 +252,7 @@ void pick_input(int templ, int button)
     open_box box = open_box_over(1, PICK_X, PICK_Y, SAVE_X1, SAVE_Y1);
     draw_alpha_pick(PICK_X, PICK_Y);
     setcursortype(CURSOR_HIDDEN);
-    picker p = {0, 0, 1};
+    picker p = {0, 0, 1, tables_received[RECEIVED_INPUT_ALPHAS]};
     draw_rows(0, p.alpha);
     mouse(MOUSE_SHOW);
     run_screen(SCREEN, p, p.run);

@@ -2,7 +2,8 @@
 // struct (with its run flag, `run`), a key table, a click-region table (or the press handler that
 // reaches it) and its drawing; run_screen turns them into the loop that every screen and box runs:
 //
-//   each pass: the polling pass (tick, receive pump, server-file pump); the mouse state read;
+//   each pass: the polling pass (tick, receive pump, server-file pump); the screen's catch-up
+//   with what it received; the mouse state read;
 //   with the left button down, the press handler or the click regions (a press that leaves the
 //   screen ends the pass); the hover display; then, if a key is waiting, the key table. A box
 //   with no click regions does not look at the mouse.
@@ -121,13 +122,16 @@ struct screen_def {
     // Acted on by a press when the screen has no press handler.
     std::span<const click_region<State>> regions = {};
     int pass_flags = PASS_ALL;
+    // Runs on every pass right after the polling pass, before the mouse: the screen catches up
+    // with what the pass received (tables from the frame) before a press or a key acts on it.
+    void (*catch_up)(State&) = nullptr;
+    // The screen's press handler, where it has one: it acts on a press in place of the regions
+    // (it reaches its click table itself, with whatever the screen checks first).
+    void (*press)(State&) = nullptr;
     // Wait for the release after every press, whether or not a region acted.
     bool release_after_press = false;
     // Runs on every pass after the mouse state read (m2 to m4 hold it): a hover display.
     void (*each_pass)(State&) = nullptr;
-    // The screen's press handler, where it has one: it acts on a press in place of the regions
-    // (it reaches its click table itself, with whatever the screen checks first).
-    void (*press)(State&) = nullptr;
 };
 
 // Whether the screen looks at the mouse at all: a box with neither click regions, nor a press
@@ -138,7 +142,7 @@ bool reads_mouse(const screen_def<State>& screen)
     return !screen.regions.empty() || screen.press != nullptr || screen.each_pass != nullptr;
 }
 
-// One pass of a screen's loop: polling pass, mouse, press, each_pass, keys. A press that
+// One pass of a screen's loop: polling pass, catch_up, mouse, press, each_pass, keys. A press that
 // clears run (an action that leaves the screen) ends the pass there: a key waiting is left for
 // whatever comes next. Result: what the receive pump returned in the polling pass (the help
 // viewer keeps the last one above 1).
@@ -146,6 +150,8 @@ template <class State>
 int16_t screen_pass(const screen_def<State>& screen, State& state, const int16_t& run)
 {
     int16_t received = polling_pass(screen.pass_flags);
+    if (screen.catch_up)
+        screen.catch_up(state);
     if (reads_mouse(screen) && left_button_down()) {
         if (screen.press)
             screen.press(state);
