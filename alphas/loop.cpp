@@ -25,10 +25,8 @@ const screen_key<alpha_editor> alpha_keys[] = {
 void catch_up(alpha_editor& e)
 {
     uint16_t received = tables_received[e.inout == 1 ? RECEIVED_OUTPUT_ALPHAS : RECEIVED_INPUT_ALPHAS];
-    if (received != e.labels_shown) {
-        e.labels_shown = received;
+    if (newer_than_shown(e.labels_shown, received))
         alpha_show_received(e);
-    }
 }
 
 // Everything acts on the press; the release is waited for before the next key.

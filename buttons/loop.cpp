@@ -44,10 +44,8 @@ shown_tables tables_now()
 void catch_up(button_editor& ed)
 {
     ed.templ = output_button_templates[ed.output];
-    if (tables_now() != ed.shown) {
-        ed.shown = tables_now();
+    if (newer_than_shown(ed.shown, tables_now()))
         show_received_tables(ed);
-    }
 }
 
 const screen_def<button_editor> SCREEN = {

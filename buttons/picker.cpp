@@ -184,10 +184,8 @@ const click_region<picker> REGIONS[] = {
 // New labels from the frame: the same rows again, the highlight where it was.
 void catch_up(picker& p)
 {
-    if (tables_received[RECEIVED_INPUT_ALPHAS] != p.labels_shown) {
-        p.labels_shown = tables_received[RECEIVED_INPUT_ALPHAS];
+    if (newer_than_shown(p.labels_shown, tables_received[RECEIVED_INPUT_ALPHAS]))
         draw_rows((p.alpha & ~1) - 2 * (wherey() - FIRST_ROW), p.alpha);
-    }
 }
 
 // The clock stands still while the picker is up.

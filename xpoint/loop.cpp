@@ -32,10 +32,8 @@ uint16_t labels_received()
 // labels box follows label messages from the frame.
 void hover(xpoint_state& s)
 {
-    if (labels_received() != s.labels_received) {
-        s.labels_received = labels_received();
+    if (newer_than_shown(s.labels_received, labels_received()))
         show_received_labels();
-    }
     bool over_grid = m3 >= 104 && m3 <= 616 && m4 >= 48 && m4 <= 168;
     if (over_grid && (m3 != s.last_x || m4 != s.last_y))
         show_mouse_position(s);

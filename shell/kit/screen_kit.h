@@ -142,6 +142,17 @@ bool reads_mouse(const screen_def<State>& screen)
     return !screen.regions.empty() || screen.press != nullptr || screen.each_pass != nullptr;
 }
 
+// For a catch_up: whether now (a count of tables received, say) differs from what the screen
+// shows; when it does, shown becomes now and the screen is to draw it again.
+template <class T>
+bool newer_than_shown(T& shown, const T& now)
+{
+    if (shown == now)
+        return false;
+    shown = now;
+    return true;
+}
+
 // One pass of a screen's loop: polling pass, catch_up, mouse, press, each_pass, keys. A press that
 // clears run (an action that leaves the screen) ends the pass there: a key waiting is left for
 // whatever comes next. Result: what the receive pump returned in the polling pass (the help
