@@ -1,17 +1,7 @@
 // What the keys and the function-bar buttons of the crosspoint display do. Every action works on
 // the screen's state: the run flag, the selected crosspoint and the cursor.
 #pragma once
-#include <cstdint>
-
-#include "xpoint/grid.h"
-
-struct xpoint_state {
-    int16_t run = 1;
-    int sel_input = 0, sel_output = 0;                          // indexes 0 to 255
-    int cur_col = GRID_FIRST_COLUMN, cur_row = GRID_FIRST_ROW;  // the selected cell
-    int last_x = 0, last_y = 0;  // pointer pixels the hover display last showed
-    uint16_t labels_received = 0;  // input and output label messages seen, summed
-};
+#include "xpoint/xpoint.h"
 
 // Yellow on blue: the label of input at (3, 4) and of output at (3, 5), 8 cells each.
 void put_labels(int input, int output);

@@ -3,9 +3,17 @@
 #pragma once
 #include <cstdint>
 
-#include "shell/kit/screen_kit.h"
-#include "xpoint/actions.h"
 #include "xpoint/grid.h"
+
+// The display's state while it is up: the run flag, the selection and the cursor, and what the
+// hover display and the labels box last showed.
+struct xpoint_state {
+    int16_t run = 1;
+    int sel_input = 0, sel_output = 0;                          // indexes 0 to 255
+    int cur_col = GRID_FIRST_COLUMN, cur_row = GRID_FIRST_ROW;  // the selected cell
+    int last_x = 0, last_y = 0;  // pointer pixels the hover display last showed
+    uint16_t labels_received = 0;  // input and output label messages seen, summed
+};
 
 void crosspoint_map();
 void xpoint_screen();
