@@ -67,6 +67,16 @@ void set_range(int a, int b, int& lo, int& hi) {
 }  // namespace
 
 void mouse_report(int x_pixels, int y_pixels, bool left_down) {
+    // A terminal window larger than the screen reports the pointer beyond its 80 x 25 cells, where
+    // the screen has nothing: pinned to the edge, a click there would act on the last row or
+    // column. It moves no pointer and presses nothing; a release there ends a press made on the
+    // screen, the pointer staying where the screen last saw it.
+    bool outside = x_pixels < 0 || y_pixels < 0 || x_pixels >= SCREEN_COLS * 8 || y_pixels >= SCREEN_ROWS * 8;
+    if (outside) {
+        if (left_down || !latest().left) return;
+        x_pixels = latest().x;
+        y_pixels = latest().y;
+    }
     ++driver.reports;
     MouseState s{clamp_x(x_pixels), clamp_y(y_pixels), left_down};
     if (!driver.queued.empty() && driver.queued.back().left == left_down)

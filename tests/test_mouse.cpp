@@ -1,0 +1,93 @@
+// The mouse as every screen meets it from a real terminal: a window larger than the screen, a
+// button held while keys are typed, a release that never comes, and a click whose release
+// reaches a program that sleeps.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "harness/harness.h"
+#include "shell/dravik7.h"
+#include "shell/toolkit.h"
+#include "xpoint_test.h"
+
+using harness::Session;
+using xpoint_test::takes_sent;
+
+namespace {
+
+const std::vector<std::string> no_recall = {"/R=N"};
+const char MAP_TITLE[] = "DYNAMIC CROSSPOINT DISPLAY SCREEN";
+const char INPUT_EDITOR_TITLE[] = "EDIT INPUT ALPHA LABELS";
+const char MENU_TITLE[] = "MAIN SYSTEM CONTROL MENU";
+
+// Opens a screen from the main menu with its key and waits until it is up and the program rests.
+void open_from_menu(Session& s, int key, const char* title)
+{
+    s.until_text(MENU_TITLE).key(key).until_text(title).until_idle();
+}
+
+}  // namespace
+
+// In a window larger than 80 x 25 the terminal reports the pointer beyond the screen; pinned to
+// the edge, a click ten rows below the Take button made a take. A press, a release or a move out
+// there does nothing; cells (col, row) beyond the screen.
+TEST(MouseBeyondTheScreen, AClickThereActsOnNothing)
+{
+    struct Case {
+        const char* what;
+        int key;  // the main menu's key for the screen, 0 for the menu itself
+        const char* title;
+        int col, row;
+    } cases[] = {
+        {"map, below Take", '4', MAP_TITLE, 5, 35},
+        {"map, right of Menu", '4', MAP_TITLE, 100, 30},
+        {"input labels, below F4 Print", '1', INPUT_EDITOR_TITLE, 35, 40},
+        {"input labels, below F7 Send", '1', INPUT_EDITOR_TITLE, 56, 40},
+        {"main menu, below item 8", 0, MENU_TITLE, 30, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session s;
+        if (c.key == 0)
+            s.until_text(MENU_TITLE).until_idle();
+        else
+            open_from_menu(s, c.key, c.title);
+        std::string before;
+        int pointer_col = 0, pointer_row = 0;
+        s.check([&](Session& s) {
+            before = s.screen_snapshot(1, 24);
+            pointer_col = s.pointer_column();
+            pointer_row = s.pointer_row();
+        });
+        int x = (c.col - 1) * 8, y = (c.row - 1) * 8;
+        s.mouse_pixels(x, y, false).mouse_pixels(x, y, true).until_idle().mouse_pixels(x, y, false).until_idle();
+        s.check([&](Session& s) {
+            EXPECT_EQ(s.screen_snapshot(1, 24), before) << s.screen_dump();
+            EXPECT_TRUE(s.screen_contains(c.title));
+            EXPECT_EQ(s.pointer_column(), pointer_col) << "the pointer moved";
+            EXPECT_EQ(s.pointer_row(), pointer_row) << "the pointer moved";
+            EXPECT_TRUE(takes_sent(s).empty());
+            EXPECT_EQ(s.printer_text(), "");
+        });
+        EXPECT_EQ(s.run(no_recall), harness::STILL_RUNNING);
+    }
+}
+
+// A press on the screen whose release comes beyond it ends there: the button is up (keys act at
+// once) and the pointer stays on the cell the press selected.
+TEST(MouseBeyondTheScreen, AReleaseThereEndsAPressMadeOnTheScreen)
+{
+    Session s;
+    open_from_menu(s, '4', MAP_TITLE);
+    s.press(40, 10).until_idle().mouse_pixels(39 * 8, 29 * 8, false).until_idle();
+    s.check([](Session& s) {
+        EXPECT_EQ(s.pointer_column(), 40);
+        EXPECT_EQ(s.pointer_row(), 10);
+    });
+    ASSERT_EQ(xpoint_test::column_of(24), 40);
+    s.key('T').check([](Session& s) {
+        ASSERT_EQ(takes_sent(s).size(), 1u);
+        EXPECT_EQ(takes_sent(s).back(), sim::take_message(3, 24));  // row 10 is output 4
+    });
+    EXPECT_EQ(s.run(no_recall), harness::STILL_RUNNING);
+}
