@@ -18,6 +18,12 @@ void write_char(uint8_t ch, bool newline_returns);
 // idle), false when it only looked. Throws ProgramExit when a signal asks the program to end and
 // no shutdown handler is registered.
 bool input_poll();
+// A state read has answered with a change of the mouse, which the program acts on now: the next
+// input poll does not sleep. A click's action comes in the middle of a pass, and a screen that it
+// ends sees so only after the rest of the pass, which looks for keys once more: sleeping there
+// would leave the screen up until the next key or mouse move. (A key is acted on at the end of
+// the pass.)
+void note_mouse_change_taken();
 // Presents the screen and services the hardware without taking any input decision (delay).
 void present_now();
 // Presents the screen and nothing else (while the program waits for a UART's transmitter).

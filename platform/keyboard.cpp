@@ -69,6 +69,8 @@ bool input_poll() {
     return waits;
 }
 
+void note_mouse_change_taken() { idle = false; }
+
 void present_now() {
     hardware_poll();
     if (backend) backend->poll(0);

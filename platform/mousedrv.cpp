@@ -131,6 +131,7 @@ int int86(int intno, union REGS* in, union REGS* out) {
         if (!waited && !driver.queued.empty()) {
             driver.now = driver.queued.front();
             driver.queued.pop_front();
+            pc::note_mouse_change_taken();
         }
         r.x.bx = driver.now.left ? 1 : 0;
         r.x.cx = uint16_t(driver.now.x);

@@ -18,6 +18,7 @@ namespace {
 const std::vector<std::string> no_recall = {"/R=N"};
 const char MAP_TITLE[] = "DYNAMIC CROSSPOINT DISPLAY SCREEN";
 const char INPUT_EDITOR_TITLE[] = "EDIT INPUT ALPHA LABELS";
+const char ABOUT_TEXT[] = "QRX71000 SYSTEM CONTROL SOFTWARE";
 const char MENU_TITLE[] = "MAIN SYSTEM CONTROL MENU";
 
 // Opens a screen from the main menu with its key and waits until it is up and the program rests.
@@ -90,4 +91,33 @@ TEST(MouseBeyondTheScreen, AReleaseThereEndsAPressMadeOnTheScreen)
         EXPECT_EQ(takes_sent(s).back(), sim::take_message(3, 24));  // row 10 is output 4
     });
     EXPECT_EQ(s.run(no_recall), harness::STILL_RUNNING);
+}
+
+// A click that leaves a screen or closes a box acts when its release comes, not at the next key or
+// mouse move: the release reaches a sleeping program, and before the program sleeps again the
+// screen is gone.
+TEST(ClickThatLeaves, ActsBeforeTheProgramSleepsAgain)
+{
+    struct Case {
+        const char* what;
+        int key;
+        const char* title;
+        int col, row;
+    } cases[] = {
+        {"map, Menu on row 24", '4', MAP_TITLE, 78, 24},
+        {"map, Menu on row 25", '4', MAP_TITLE, 78, 25},
+        {"input labels, ESC", '1', INPUT_EDITOR_TITLE, 77, 24},
+        {"input labels, Menu", '1', INPUT_EDITOR_TITLE, 77, 25},
+        {"About box", KEY_F1, ABOUT_TEXT, 40, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session s;
+        open_from_menu(s, c.key, c.title);
+        s.press(c.col, c.row).until_idle().release().until_idle().check([&](Session& s) {
+            EXPECT_FALSE(s.screen_contains(c.title)) << s.screen_dump();
+            EXPECT_TRUE(s.screen_contains(MENU_TITLE));
+        });
+        EXPECT_EQ(s.run(no_recall), harness::STILL_RUNNING);
+    }
 }
