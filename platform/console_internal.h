@@ -43,9 +43,17 @@ void run_pending_shutdown();
 long mouse_reports_seen();
 // True while button changes wait for a state read.
 bool mouse_changes_waiting();
+// A polling loop reads the mouse and tests the keyboard on every pass, a few input polls apart; a
+// program that makes this many polls without doing so (a box waiting for a key, a loop waiting for
+// the button to come up) is not watching that device, and its input does not keep the poll busy.
+constexpr int POLLS_NOT_WATCHING = 8;
 // Called by every input poll: drops queued button changes once the program has stopped reading
-// the mouse for a while, so that they are neither replayed later nor keep the poll busy.
+// the mouse for a while, so that they are neither replayed later nor keep the poll busy; ends a
+// press whose release never came (see mouse_wait_limit_ms).
 void mouse_input_polled();
+// How long an idle poll may sleep for the mouse's sake: -1 without limit, else the milliseconds
+// (at least 1) until a held button, shown held by no report since, is taken as released.
+int mouse_wait_limit_ms();
 
 // Each module's part of reset_console.
 void reset_screen_state();

@@ -23,14 +23,16 @@ struct Driver {
     int min_x, max_x, min_y, max_y;
     long reads;
     long reports;
-    int polls_unread;  // input polls since the last state read
+    int polls_unread;          // input polls since the last state read
+    int64_t down_reported_ms;  // when a report last showed the button down
 };
 
 Driver driver;
 constexpr size_t MAX_QUEUED = 8;
-// A polling loop reads the mouse on every pass, a few input polls apart; a program that makes
-// this many polls without a read (a box waiting for a key) is not watching the mouse.
-constexpr int POLLS_NOT_WATCHING = 8;
+// The terminal's report modes never repeat a release that was lost on the way (a garbled report),
+// and a pointer held still reports nothing: a press that no report has shown held for this long
+// is over, as if its release had come.
+constexpr int64_t LOST_RELEASE_MS = 1000;
 
 int clamp_x(int x) { return std::clamp(x, driver.min_x, driver.max_x); }
 int clamp_y(int y) { return std::clamp(y, driver.min_y, driver.max_y); }
@@ -78,6 +80,7 @@ void mouse_report(int x_pixels, int y_pixels, bool left_down) {
         y_pixels = latest().y;
     }
     ++driver.reports;
+    if (left_down) driver.down_reported_ms = clock_now_ms();
     MouseState s{clamp_x(x_pixels), clamp_y(y_pixels), left_down};
     if (!driver.queued.empty() && driver.queued.back().left == left_down)
         driver.queued.back() = s;  // a move only: keep the newest position
@@ -90,11 +93,22 @@ void mouse_report(int x_pixels, int y_pixels, bool left_down) {
 }
 
 void mouse_input_polled() {
+    if (latest().left && clock_now_ms() - driver.down_reported_ms >= LOST_RELEASE_MS) {
+        MouseState up = latest();
+        up.left = false;
+        driver.queued.push_back(up);
+    }
     if (++driver.polls_unread < POLLS_NOT_WATCHING || driver.queued.empty()) return;
     // Clicks made while nobody looked are gone, as with a driver that only knows the present
     // state; the pointer and the button stay where they are now.
     driver.now = driver.queued.back();
     driver.queued.clear();
+}
+
+int mouse_wait_limit_ms() {
+    if (!latest().left) return -1;
+    int64_t left = driver.down_reported_ms + LOST_RELEASE_MS - clock_now_ms();
+    return left < 1 ? 1 : int(left);
 }
 
 long mouse_state_reads() { return driver.reads; }

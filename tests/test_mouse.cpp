@@ -5,7 +5,9 @@
 
 #include <string>
 
+#include "harness/bios_keys.h"
 #include "harness/harness.h"
+#include "platform/backend.h"
 #include "shell/dravik7.h"
 #include "shell/toolkit.h"
 #include "xpoint_test.h"
@@ -25,6 +27,13 @@ const char MENU_TITLE[] = "MAIN SYSTEM CONTROL MENU";
 void open_from_menu(Session& s, int key, const char* title)
 {
     s.until_text(MENU_TITLE).key(key).until_text(title).until_idle();
+}
+
+// A key typed on the keyboard; unlike Session::key the script goes on (from the next poll) before
+// the program reads it.
+void type_ahead(Session& s, int code)
+{
+    s.check([code](Session&) { pc::push_key(harness::bios_word_for_key(code)); }).passes(1);
 }
 
 }  // namespace
@@ -91,6 +100,32 @@ TEST(MouseBeyondTheScreen, AReleaseThereEndsAPressMadeOnTheScreen)
         EXPECT_EQ(takes_sent(s).back(), sim::take_message(3, 24));  // row 10 is output 4
     });
     EXPECT_EQ(s.run(no_recall), harness::STILL_RUNNING);
+}
+
+// A key typed while the button is held waits for the release; meanwhile the program sleeps (it
+// spun a core), waking no later than the lost release's bound. A release that never comes ends
+// the press a second after the last report that showed the button down, and the key then acts.
+TEST(HeldButton, KeysWaitAsleepAndALostReleaseEndsAfterASecond)
+{
+    for (bool released : {true, false}) {
+        SCOPED_TRACE(released ? "the release comes" : "the release is lost");
+        Session s;
+        open_from_menu(s, '4', MAP_TITLE);
+        s.press(40, 10).until_idle();
+        type_ahead(s, 'T');
+        s.until_idle(100).check([](Session& s) {
+            EXPECT_GT(s.wait_allowed_ms(), 0);
+            EXPECT_LE(s.wait_allowed_ms(), 1000);
+            EXPECT_TRUE(takes_sent(s).empty()) << "the key acted before the press ended";
+        });
+        if (released)
+            s.release();
+        else
+            s.advance(999).until_idle().check([](Session& s) { EXPECT_TRUE(takes_sent(s).empty()); }).advance(1);
+        s.until([&s] { return takes_sent(s).size() == 1; }, 100);
+        s.until_idle().check([](Session& s) { EXPECT_EQ(s.wait_allowed_ms(), -1) << "no press is held"; });
+        EXPECT_EQ(s.run(no_recall), harness::STILL_RUNNING);
+    }
 }
 
 // A click that leaves a screen or closes a box acts when its release comes, not at the next key or
