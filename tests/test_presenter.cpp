@@ -15,6 +15,7 @@
 
 #include "platform/backend.h"
 #include "platform/console.h"
+#include "platform/console_internal.h"
 #include "platform/keyboard.h"
 #include "platform/mousedrv.h"
 #include "platform/presenter.h"
@@ -265,6 +266,38 @@ TEST_F(Presenter, SmallWindowShowsANoticeAndTheScreenComesBack)
     std::string back = drain();
     EXPECT_NE(back.find("MENU TEXT"), std::string::npos);
     EXPECT_NE(back.find("changed underneath"), std::string::npos);
+}
+
+// What a key or a click would do cannot be seen behind the notice (Right and T made a take
+// blind): while it shows they are read and dropped, and the notice says so. Typed after the
+// window has grown again, they count.
+TEST_F(Presenter, KeysAndClicksWhileTheNoticeShowsAreDropped)
+{
+    backend_->poll(0);
+    drain();
+    resize(20, 70);
+    type("\033[CT\033[<0;5;3M\033[<0;5;3m");  // the signal and the bytes seen by the same poll
+    for (int i = 0; i < 5; ++i)
+        backend_->poll(10);
+    EXPECT_NE(drain().find("keys and mouse clicks are ignored"), std::string::npos);
+    EXPECT_EQ(pc::keys_waiting(), 0);
+    EXPECT_FALSE(pc::mouse_changes_waiting());
+    EXPECT_EQ(pc::pointer_x(), 0) << "the pointer moved";
+    type("x");
+    for (int i = 0; i < 3; ++i)
+        backend_->poll(10);
+    EXPECT_EQ(pc::keys_waiting(), 0);
+
+    resize(25, 80);
+    backend_->poll(0);
+    type("T\033[<0;5;3M");
+    poll_for_key();
+    EXPECT_EQ(bioskey(0), 0x1454);
+    REGS r{};
+    r.x.ax = 3;
+    int86(0x33, &r, &r);
+    EXPECT_EQ(r.x.bx & 1, 1);
+    EXPECT_EQ(r.x.cx, 32);
 }
 
 TEST_F(Presenter, AHugeWindowIsUsedAsItsTopLeftCorner)
