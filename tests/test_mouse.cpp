@@ -7,9 +7,9 @@
 
 #include "harness/bios_keys.h"
 #include "harness/harness.h"
-#include "platform/backend.h"
+#include "platform/console_input.h"
 #include "shell/dravik7.h"
-#include "shell/toolkit.h"
+#include "shell/kit/input.h"
 #include "xpoint_test.h"
 
 using harness::Session;

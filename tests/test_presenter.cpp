@@ -13,13 +13,17 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "platform/backend.h"
 #include "platform/console.h"
+#include "platform/console_backend.h"
+#include "platform/console_input.h"
 #include "platform/console_internal.h"
+#include "platform/console_reset.h"
 #include "platform/keyboard.h"
 #include "platform/mousedrv.h"
 #include "platform/presenter.h"
 #include "platform/process.h"
+#include "platform/program_exit.h"
+#include "platform/screen_cells.h"
 
 namespace {
 
