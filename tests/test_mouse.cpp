@@ -23,10 +23,23 @@ const char INPUT_EDITOR_TITLE[] = "EDIT INPUT ALPHA LABELS";
 const char ABOUT_TEXT[] = "QRX71000 SYSTEM CONTROL SOFTWARE";
 const char MENU_TITLE[] = "MAIN SYSTEM CONTROL MENU";
 
-// Opens a screen from the main menu with its key and waits until it is up and the program rests.
+// A click on cell (col, row) of the screen that the main menu's key opens (0: the menu itself),
+// which shows the title.
+struct ClickCase {
+    const char* what;
+    int key;
+    const char* title;
+    int col, row;
+};
+
+// Opens a screen from the main menu with its key (0: none) and waits until it is up and the
+// program rests.
 void open_from_menu(Session& s, int key, const char* title)
 {
-    s.until_text(MENU_TITLE).key(key).until_text(title).until_idle();
+    s.until_text(MENU_TITLE);
+    if (key != 0)
+        s.key(key).until_text(title);
+    s.until_idle();
 }
 
 // A key typed on the keyboard; unlike Session::key the script goes on (from the next poll) before
@@ -43,25 +56,17 @@ void type_ahead(Session& s, int code)
 // there does nothing; cells (col, row) beyond the screen.
 TEST(MouseBeyondTheScreen, AClickThereActsOnNothing)
 {
-    struct Case {
-        const char* what;
-        int key;  // the main menu's key for the screen, 0 for the menu itself
-        const char* title;
-        int col, row;
-    } cases[] = {
+    const ClickCase cases[] = {
         {"map, below Take", '4', MAP_TITLE, 5, 35},
         {"map, right of Menu", '4', MAP_TITLE, 100, 30},
         {"input labels, below F4 Print", '1', INPUT_EDITOR_TITLE, 35, 40},
         {"input labels, below F7 Send", '1', INPUT_EDITOR_TITLE, 56, 40},
         {"main menu, below item 8", 0, MENU_TITLE, 30, 40},
     };
-    for (const Case& c : cases) {
+    for (const ClickCase& c : cases) {
         SCOPED_TRACE(c.what);
         Session s;
-        if (c.key == 0)
-            s.until_text(MENU_TITLE).until_idle();
-        else
-            open_from_menu(s, c.key, c.title);
+        open_from_menu(s, c.key, c.title);
         std::string before;
         int pointer_col = 0, pointer_row = 0;
         s.check([&](Session& s) {
@@ -133,19 +138,14 @@ TEST(HeldButton, KeysWaitAsleepAndALostReleaseEndsAfterASecond)
 // screen is gone.
 TEST(ClickThatLeaves, ActsBeforeTheProgramSleepsAgain)
 {
-    struct Case {
-        const char* what;
-        int key;
-        const char* title;
-        int col, row;
-    } cases[] = {
+    const ClickCase cases[] = {
         {"map, Menu on row 24", '4', MAP_TITLE, 78, 24},
         {"map, Menu on row 25", '4', MAP_TITLE, 78, 25},
         {"input labels, ESC", '1', INPUT_EDITOR_TITLE, 77, 24},
         {"input labels, Menu", '1', INPUT_EDITOR_TITLE, 77, 25},
         {"About box", KEY_F1, ABOUT_TEXT, 40, 20},
     };
-    for (const Case& c : cases) {
+    for (const ClickCase& c : cases) {
         SCOPED_TRACE(c.what);
         Session s;
         open_from_menu(s, c.key, c.title);

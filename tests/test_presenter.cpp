@@ -84,6 +84,15 @@ protected:
             backend_->poll(10);
     }
 
+    // The mouse driver's state read (function 3): BX the buttons, CX and DX the pointer.
+    static REGS mouse_state()
+    {
+        REGS r{};
+        r.x.ax = 3;
+        int86(0x33, &r, &r);
+        return r;
+    }
+
     int master_ = -1, slave_ = -1;
     std::unique_ptr<pc::ConsoleBackend> backend_;
 };
@@ -229,15 +238,11 @@ TEST_F(Presenter, KeysAndMouseReportsReachTheBiosAndTheDriver)
     EXPECT_EQ(bioskey(0), 0x7600);
     EXPECT_EQ(bioskey(0), 0x4800);
     EXPECT_EQ(bioskey(0), 0x0082);
-    REGS r{};
-    r.x.ax = 3;
-    int86(0x33, &r, &r);
+    REGS r = mouse_state();
     EXPECT_EQ(r.x.bx & 1, 1);
     EXPECT_EQ(r.x.cx, 32);
     EXPECT_EQ(r.x.dx, 16);
-    r.x.ax = 3;
-    int86(0x33, &r, &r);
-    EXPECT_EQ(r.x.bx & 1, 0);
+    EXPECT_EQ(mouse_state().x.bx & 1, 0);
 }
 
 TEST_F(Presenter, LoneEscIsTheEscKeyOnceTheTerminalIsQuiet)
@@ -297,9 +302,7 @@ TEST_F(Presenter, KeysAndClicksWhileTheNoticeShowsAreDropped)
     type("T\033[<0;5;3M");
     poll_for_key();
     EXPECT_EQ(bioskey(0), 0x1454);
-    REGS r{};
-    r.x.ax = 3;
-    int86(0x33, &r, &r);
+    REGS r = mouse_state();
     EXPECT_EQ(r.x.bx & 1, 1);
     EXPECT_EQ(r.x.cx, 32);
 }
