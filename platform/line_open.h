@@ -1,5 +1,6 @@
 // Opening the line that a COM port's setting names. DRAVIK7_COMn (n = 1..4) holds a device path
-// (a tty, a USB serial adapter, a pty), tcp:HOST:PORT (a serial device server), sim (the built-in
+// (a tty, a USB serial adapter, a pty), tcp:HOST:PORT (a serial device server, raw),
+// rfc2217:HOST:PORT (one that speaks telnet with COM port control), sim (the built-in
 // frame) or sim-modem (the built-in frame behind a Hayes modem); unset, COMn is /dev/ttyS<n-1>.
 // The I/O bus opens a port's line the first time the program touches that port's UART, unless a
 // test has attached one (or none) with attach_line.

@@ -2,6 +2,7 @@
 // names, opened at the first touch of the UART.
 #include <memory>
 
+#include "platform/backend.h"
 #include "platform/io_bus.h"
 #include "platform/line.h"
 #include "platform/line_open.h"
@@ -19,6 +20,11 @@ Slot slots[4];
 bool valid(int com) { return com >= 1 && com <= 4; }
 
 }  // namespace
+
+void Line::note(const std::string& text, bool warn) {
+    if (note_sink_) note_sink_(text.c_str());
+    if (warn) diagnostic((label_.empty() ? text : label_ + ": " + text).c_str());
+}
 
 void attach_line(int com, std::unique_ptr<Line> line) {
     if (!valid(com)) return;

@@ -12,6 +12,7 @@
 
 #include "platform/backend.h"
 #include "platform/console_internal.h"
+#include "platform/hardware.h"
 #include "platform/presenter.h"
 #include "platform/process.h"
 #include "platform/wait.h"
@@ -33,6 +34,7 @@ extern "C" void on_quit_signal(int sig) { request_shutdown(sig); }
 
 extern "C" void on_crash_signal(int sig) {
     emergency_restore_terminal();
+    release_lines_at_crash();  // the serial port as found, its lock file gone
     signal(sig, SIG_DFL);
     raise(sig);
 }
