@@ -157,7 +157,7 @@ pid_t flock_holder(int fd) {
         if (sscanf(line, "%*d: %15s %15s %15s %d %x:%x:%lu", kind, mode, access, &pid, &maj, &min, &inode) != 7)
             continue;
         if (strcmp(kind, "FLOCK") == 0 && maj == major(st.st_dev) && min == minor(st.st_dev) &&
-            inode == st.st_ino && pid != getpid())
+            inode == st.st_ino)
             found = pid;
     }
     fclose(f);
@@ -172,7 +172,7 @@ pid_t device_opener(const std::string& device_path) {
     pid_t found = 0;
     while (dirent* process = readdir(proc)) {
         pid_t pid = pid_t(atoi(process->d_name));
-        if (pid <= 0 || pid == getpid()) continue;
+        if (pid <= 0) continue;
         std::string fds = std::string("/proc/") + process->d_name + "/fd";
         DIR* dir = opendir(fds.c_str());
         if (!dir) continue;

@@ -41,8 +41,9 @@ void release_all_device_locks();
 
 // "PID 1234 (minicom)", or "PID 1234" where /proc does not say its name.
 std::string holder_text(pid_t pid);
-// The process holding a flock on the file open as fd, or that has the same device open (for a
-// device that refused to open with EBUSY, by path); 0 when none is found.
+// The process holding a flock on the file open as fd, or one that has the device at the path
+// open (for a device that refused to open with EBUSY); 0 when none is found. This process may be
+// the one (a device behind two of its ports).
 pid_t flock_holder(int fd);
 pid_t device_opener(const std::string& device_path);
 

@@ -18,9 +18,9 @@
 namespace pc {
 namespace {
 
-// What to do about a line that did not open: join the device's group, end the program that holds
-// it, or name another line.
-std::string advice(int com, const std::string& path, int error_number) {
+}  // namespace
+
+std::string open_advice(int com, const std::string& path, int error_number) {
     std::string variable = "DRAVIK7_COM" + std::to_string(com);
     struct stat st;
     if (error_number == EACCES && stat(path.c_str(), &st) == 0 && (st.st_mode & S_IRWXG) == (S_IRGRP | S_IWGRP)) {
@@ -33,9 +33,11 @@ std::string advice(int com, const std::string& path, int error_number) {
     return "set " + variable + " to the serial device, tcp:HOST:PORT or sim";
 }
 
+namespace {
+
 void cannot_open(int com, const std::string& what, const std::string& why, int error_number) {
     std::string text = "COM" + std::to_string(com) + ": cannot open " + what + " (" + why + "); " +
-                       advice(com, what, error_number);
+                       open_advice(com, what, error_number);
     diagnostic(text.c_str());
 }
 

@@ -3,6 +3,8 @@
 // DRAVIK7_COMn.
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -24,6 +26,7 @@
 #include "platform/backend.h"
 #include "platform/hardware.h"
 #include "platform/line_device.h"
+#include "platform/line_lock.h"
 #include "platform/line_open.h"
 #include "platform/line_sim.h"
 #include "platform/line_tcp.h"
@@ -81,6 +84,15 @@ void write_all(int fd, const Bytes& bytes)
 {
     ASSERT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
 }
+
+// What a line notes of itself, one string each.
+struct Notes {
+    std::vector<std::string> seen;
+    explicit Notes(pc::Line& line)
+    {
+        line.set_note_sink([this](const char* text) { seen.push_back(text); });
+    }
+};
 
 // ---------------------------------------------------------------------------------------------
 // Device line over a pty pair
@@ -390,6 +402,7 @@ TEST(DeviceLine, GoesSilentWhenTheFarSideClosesAndComesBackWithItsFormat)
     PtyLink link(pty->slave);
     auto line = pc::DeviceLine::open(link.path, nullptr, 20);
     ASSERT_TRUE(line);
+    Notes notes(*line);
     line->set_format(9600, 8, 'N', 2);
     ASSERT_TRUE(line->send('x'));
     EXPECT_EQ(read_n(pty->master, 1), Bytes{'x'});
@@ -418,6 +431,10 @@ TEST(DeviceLine, GoesSilentWhenTheFarSideClosesAndComesBackWithItsFormat)
     EXPECT_EQ(receive_n(*line, 2), (Bytes{'o', 'k'}));
     ASSERT_TRUE(line->send('!'));
     EXPECT_EQ(read_n(again->master, 1), Bytes{'!'});
+    EXPECT_EQ(notes.seen, (std::vector<std::string>{"line lost: hang-up", "line back"}));
+    std::string error;
+    EXPECT_FALSE(pc::DeviceLine::open(link.path, &error)) << "the line reopened takes its locks again";
+    EXPECT_EQ(error, "in use by " + pc::holder_text(getpid()));
 }
 
 // The kernel hands out the lowest free pty number, so the next pair made, by anyone, usually gets
@@ -605,6 +622,7 @@ TEST(TcpLine, PeerGoneMeansSendFailsWithoutSignalThenReconnects)
     Listener server;
     auto line = pc::TcpLine::open(server.setting(), nullptr, 20);
     ASSERT_TRUE(line);
+    Notes notes(*line);
     int peer = server.accept_one(*line);
     ASSERT_GE(peer, 0);
     ASSERT_TRUE(eventually([&] { return line->connected(); }));
@@ -625,6 +643,7 @@ TEST(TcpLine, PeerGoneMeansSendFailsWithoutSignalThenReconnects)
     ASSERT_TRUE(line->send('!'));
     EXPECT_EQ(read_n(again, 1), Bytes{'!'});
     close(again);
+    EXPECT_EQ(notes.seen, (std::vector<std::string>{"line lost: closed by the server", "line back"}));
 }
 
 TEST(TcpLine, SilentUntilTheServerListensThenConnects)
@@ -651,6 +670,91 @@ TEST(TcpLine, SilentUntilTheServerListensThenConnects)
     close(peer);
 }
 
+// A telnet server's side of the connection, for the rfc2217: line: reads what the line sent.
+Bytes drain(int peer, size_t at_least)
+{
+    return read_n(peer, at_least);
+}
+
+const Bytes OPENING = {255, 251, 0, 255, 253, 0, 255, 251, 3, 255, 253, 3, 255, 251, 44};
+
+TEST(Rfc2217Line, NegotiatesThenCarriesEveryByteWithTheEscapeByteDoubled)
+{
+    Listener server;
+    auto line = pc::TcpLine::open(server.setting(), nullptr, 20, pc::TcpLine::RFC2217);
+    ASSERT_TRUE(line);
+    line->set_format(9600, 8, 'N', 1);
+    int peer = server.accept_one(*line);
+    ASSERT_GE(peer, 0);
+    ASSERT_TRUE(eventually([&] { return line->connected(); }));
+    EXPECT_EQ(drain(peer, OPENING.size()), OPENING);
+
+    // The server takes the option and tells its modem lines; the settings follow at once.
+    write_all(peer, {255, 253, 44, 255, 250, 44, 107, 0x30, 255, 240, 'a', 255, 255, 'b'});
+    EXPECT_EQ(receive_n(*line, 3), (Bytes{'a', 0xFF, 'b'}));
+    EXPECT_EQ(line->com_port(), pc::ComPortClient::ACCEPTED);
+    EXPECT_EQ(line->modem_status(), pc::LINE_CTS | pc::LINE_DSR);
+    Bytes settings = drain(peer, 8 + 10 + 7 + 7 + 7);  // the modem state mask, then the format
+    EXPECT_EQ(Bytes(settings.begin() + 8, settings.begin() + 18),
+              (Bytes{255, 250, 44, 1, 0, 0, 0x25, 0x80, 255, 240}));
+
+    for (uint8_t b : AWKWARD)
+        ASSERT_TRUE(line->send(b));
+    Bytes doubled;
+    for (uint8_t b : AWKWARD) {
+        doubled.push_back(b);
+        if (b == 0xFF)
+            doubled.push_back(0xFF);
+    }
+    EXPECT_EQ(drain(peer, doubled.size()), doubled);
+    line->set_modem_control(false, true);
+    EXPECT_EQ(drain(peer, 14), (Bytes{255, 250, 44, 5, 9, 255, 240, 255, 250, 44, 5, 11, 255, 240}));
+    close(peer);
+}
+
+TEST(Rfc2217Line, AServerThatRefusesTheOptionIsPlainTelnetAndSaysSoOnce)
+{
+    Listener server;
+    auto line = pc::TcpLine::open(server.setting(), nullptr, 20, pc::TcpLine::RFC2217);
+    ASSERT_TRUE(line);
+    Notes notes(*line);
+    int peer = server.accept_one(*line);
+    ASSERT_GE(peer, 0);
+    ASSERT_TRUE(eventually([&] { return line->connected(); }));
+    drain(peer, OPENING.size());
+    write_all(peer, {255, 254, 44, 255, 254, 44, 'x', 255});  // the IAC at the end of a read...
+    EXPECT_EQ(receive_n(*line, 1), Bytes{'x'});
+    write_all(peer, {255, 'y'});  // ...is a doubled 0xFF with the next
+    EXPECT_EQ(receive_n(*line, 2), (Bytes{0xFF, 'y'}));
+    EXPECT_EQ(line->com_port(), pc::ComPortClient::REFUSED);
+    ASSERT_TRUE(line->send(0xFF));
+    EXPECT_EQ(drain(peer, 2), (Bytes{0xFF, 0xFF}));
+    ASSERT_EQ(notes.seen.size(), 1u);
+    EXPECT_NE(notes.seen[0].find("refuses COM-PORT-OPTION"), std::string::npos) << notes.seen[0];
+    close(peer);
+}
+
+TEST(TcpLine, ARawLineWhosePeerOpensWithTelnetSaysSoOnceAndStaysRaw)
+{
+    Listener server;
+    auto line = pc::TcpLine::open(server.setting(), nullptr, 20);
+    ASSERT_TRUE(line);
+    Notes notes(*line);
+    int peer = server.accept_one(*line);
+    ASSERT_GE(peer, 0);
+    ASSERT_TRUE(eventually([&] { return line->connected(); }));
+    write_all(peer, {255});
+    EXPECT_EQ(receive_n(*line, 1), Bytes{255});
+    write_all(peer, {251, 3});
+    EXPECT_EQ(receive_n(*line, 2), (Bytes{251, 3}));
+    write_all(peer, {255, 251, 3});
+    EXPECT_EQ(receive_n(*line, 3), (Bytes{255, 251, 3}));
+    ASSERT_EQ(notes.seen.size(), 1u);
+    EXPECT_EQ(notes.seen[0], "tcp:" + server.setting() + " speaks telnet (its first bytes are telnet negotiation); rfc2217:" +
+                                 server.setting() + " is the line kind to use");
+    close(peer);
+}
+
 TEST(TcpLine, BadSettingsAreRefusedWithAReason)
 {
     const char* cases[] = {"localhost",       "localhost:",     ":4000",    "localhost:0",
@@ -662,6 +766,175 @@ TEST(TcpLine, BadSettingsAreRefusedWithAReason)
     }
     EXPECT_TRUE(pc::TcpLine::open("[::1]:4000"));
     EXPECT_TRUE(pc::TcpLine::open("localhost:4000"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Taking a device for this program alone
+
+TEST(DeviceLine, ASecondOpenOfAHeldDeviceNamesTheHolder)
+{
+    Pty pty;
+    auto line = pc::DeviceLine::open(pty.slave);
+    ASSERT_TRUE(line);
+    std::string error;
+    int error_number = 0;
+    EXPECT_FALSE(pc::DeviceLine::open(pty.slave, &error, 3000, &error_number));
+    EXPECT_EQ(error_number, EBUSY);
+    EXPECT_EQ(error, "in use by PID " + std::to_string(getpid()) + " (" + pc::holder_text(getpid()).substr(
+                         pc::holder_text(getpid()).find('(') + 1));
+    line.reset();
+    EXPECT_TRUE(pc::DeviceLine::open(pty.slave)) << "closing lets go";
+}
+
+TEST(DeviceLine, TheSettingsFoundAreBackWhenTheLineCloses)
+{
+    Pty pty;
+    termios found = pty.attributes();
+    ASSERT_NE(found.c_lflag & ICANON, 0u);
+    for (bool crash : {false, true}) {
+        auto line = pc::DeviceLine::open(pty.slave);
+        ASSERT_TRUE(line);
+        line->set_format(1200, 7, 'E', 2);
+        termios raw = pty.attributes();
+        EXPECT_EQ(raw.c_lflag & ICANON, 0u);
+        if (crash)
+            pc::release_lines_at_crash();
+        else
+            line.reset();
+        termios back = pty.attributes();
+        EXPECT_EQ(back.c_lflag, found.c_lflag) << "crash " << crash;
+        EXPECT_EQ(back.c_iflag, found.c_iflag) << "crash " << crash;
+        EXPECT_EQ(back.c_cflag, found.c_cflag) << "crash " << crash;
+        EXPECT_EQ(cfgetospeed(&back), cfgetospeed(&found)) << "crash " << crash;
+    }
+}
+
+// A lock folder of the test's own, never the real one.
+struct LockFolder {
+    std::string path;
+    LockFolder()
+    {
+        path = ::testing::TempDir() + "dravik7-locks-" + std::to_string(getpid());
+        mkdir(path.c_str(), 0755);
+        pc::set_lock_folder(path);
+    }
+    ~LockFolder()
+    {
+        pc::set_lock_folder("");
+        std::string command = "rm -rf '" + path + "'";
+        EXPECT_EQ(system(command.c_str()), 0);
+    }
+    std::string file(const char* name) const { return path + "/" + name; }
+};
+
+std::string read_file(const std::string& path)
+{
+    FILE* f = fopen(path.c_str(), "r");
+    if (!f)
+        return "(none)";
+    char text[64] = "";
+    size_t n = fread(text, 1, sizeof text - 1, f);
+    fclose(f);
+    return std::string(text, n);
+}
+
+void write_file(const std::string& path, const std::string& text)
+{
+    FILE* f = fopen(path.c_str(), "w");
+    ASSERT_TRUE(f);
+    fputs(text.c_str(), f);
+    fclose(f);
+}
+
+pid_t dead_pid()
+{
+    pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST(LockFile, StaleOnesAreReplacedAndALiveOneIsHonoured)
+{
+    LockFolder folder;
+    char mine[16];
+    snprintf(mine, sizeof mine, "%10d\n", int(getpid()));
+    pid_t parent = getppid();  // alive, and not us
+    struct Case {
+        const char* what;
+        std::string before;  // "" for no file
+        pc::lock_result result;
+        std::string after;
+    } cases[] = {
+        {"no lock file", "", pc::LOCK_TAKEN, mine},
+        {"junk", "modem in use\n", pc::LOCK_TAKEN, mine},
+        {"PID 0", "         0\n", pc::LOCK_TAKEN, mine},
+        {"a dead process", std::to_string(dead_pid()) + "\n", pc::LOCK_TAKEN, mine},
+        {"our own", mine, pc::LOCK_TAKEN, mine},
+        {"a live process, ten columns", std::string(10 - std::to_string(parent).size(), ' ') + std::to_string(parent) + "\n",
+         pc::LOCK_HELD, ""},
+        {"a live process, bare", std::to_string(parent), pc::LOCK_HELD, ""},
+    };
+    for (Case& c : cases) {
+        std::string path = folder.file("LCK..ttyS9");
+        unlink(path.c_str());
+        if (!c.before.empty())
+            write_file(path, c.before);
+        pid_t holder = 0;
+        EXPECT_EQ(pc::take_lock_file(path, &holder), c.result) << c.what;
+        if (c.result == pc::LOCK_HELD) {
+            EXPECT_EQ(holder, parent) << c.what;
+            EXPECT_EQ(read_file(path), c.before) << c.what << ": left as it was";
+            pc::release_lock_file(path);
+            EXPECT_EQ(read_file(path), c.before) << c.what << ": not ours to remove";
+        } else {
+            EXPECT_EQ(read_file(path), c.after) << c.what;
+            pc::release_lock_file(path);
+            EXPECT_EQ(read_file(path), "(none)") << c.what;
+        }
+    }
+}
+
+TEST(LockFile, AFolderThatCannotTakeOneMakesNoneAndAFatalSignalRemovesOurs)
+{
+    LockFolder folder;
+    EXPECT_EQ(pc::take_lock_file(folder.file("no-such-folder/LCK..ttyS0"), nullptr), pc::LOCK_NOT_MADE);
+    std::string path = folder.file("LCK..ttyUSB0");
+    ASSERT_EQ(pc::take_lock_file(path, nullptr), pc::LOCK_TAKEN);
+    pc::release_all_device_locks();
+    EXPECT_EQ(read_file(path), "(none)");
+}
+
+TEST(LockFile, NamedForTheDeviceUnderDevWithLinksResolved)
+{
+    LockFolder folder;
+    EXPECT_EQ(pc::lock_file_for("/dev/ttyUSB0"), folder.path + "/LCK..ttyUSB0");
+    EXPECT_EQ(pc::lock_file_for("/dev/no/such/tty"), folder.path + "/LCK..no_such_tty");
+    Pty pty;
+    PtyLink link(pty.slave);
+    std::string number = pty.slave.substr(strlen("/dev/pts/"));
+    EXPECT_EQ(pc::lock_file_for(link.path), folder.path + "/LCK..pts_" + number);
+}
+
+TEST(OpenAdvice, PermissionNamesTheGroupAndTheCommandToJoinIt)
+{
+    std::string path = ::testing::TempDir() + "dravik7-device-" + std::to_string(getpid());
+    write_file(path, "");
+    ASSERT_EQ(chmod(path.c_str(), 0660), 0);
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    const group* g = getgrgid(st.st_gid);
+    std::string name = g ? g->gr_name : std::to_string(st.st_gid);
+    EXPECT_EQ(pc::open_advice(2, path, EACCES), "the device belongs to the group " + name +
+                                                    ": join it with \"sudo usermod -aG " + name +
+                                                    " $USER\", then log out and in again");
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);  // the group may not use it: joining would not help
+    EXPECT_EQ(pc::open_advice(2, path, EACCES), "set DRAVIK7_COM2 to the serial device, tcp:HOST:PORT or sim");
+    unlink(path.c_str());
+    EXPECT_EQ(pc::open_advice(3, "/dev/no-such-serial-device", ENOENT),
+              "set DRAVIK7_COM3 to the serial device, tcp:HOST:PORT or sim");
+    EXPECT_EQ(pc::open_advice(1, "/dev/ttyUSB0", EBUSY), "end that program, or set DRAVIK7_COM1 to another line");
 }
 
 // ---------------------------------------------------------------------------------------------
