@@ -1091,6 +1091,14 @@ TEST(OpenConfiguredLine, EachKindOfSetting)
         EXPECT_TRUE(dynamic_cast<pc::TcpLine*>(pc::open_configured_line(2).get()));
     }
     {
+        std::string rfc2217 = "rfc2217:" + server.setting();
+        ScopedEnv env("DRAVIK7_COM2", rfc2217.c_str());
+        auto line = pc::open_configured_line(2);
+        auto* t = dynamic_cast<pc::TcpLine*>(line.get());
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->com_port(), pc::ComPortClient::ASKED);
+    }
+    {
         ScopedEnv env("DRAVIK7_COM3", "sim");
         auto line = pc::open_configured_line(3);
         auto* s = dynamic_cast<pc::SimLine*>(line.get());
