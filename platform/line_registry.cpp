@@ -2,10 +2,12 @@
 // names, opened at the first touch of the UART.
 #include <memory>
 
-#include "platform/backend.h"
+#include "platform/diagnostic.h"
 #include "platform/io_bus.h"
 #include "platform/line.h"
 #include "platform/line_open.h"
+#include "platform/line_registry.h"
+#include "platform/line_watchers.h"
 
 namespace pc {
 namespace {
