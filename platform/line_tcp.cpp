@@ -23,6 +23,8 @@ constexpr int CONNECT_TIMEOUT_MS = 5000;
 constexpr int CONNECT_CHECK_MS = 10;
 // RFC 2217: bytes held for a socket that takes none now; past them the line takes no more.
 constexpr size_t OUT_LIMIT = 64;
+// Answers to the server's negotiation that it does not read: past this it is not a server.
+constexpr size_t ANSWERS_LIMIT = 4096;
 
 // "host:port", "[v6]:port". false when the form is wrong.
 bool split_host_port(const std::string& text, std::string* host, std::string* port) {
@@ -246,6 +248,10 @@ void TcpLine::take_in(const uint8_t* bytes, size_t n) {
     }
     telnet_.receive(bytes, n, &in_, &out_);
     flush();
+    if (out_.size() > ANSWERS_LIMIT) {
+        drop("the server sends telnet requests and reads no answers");
+        return;
+    }
     if (!said_refused_ && telnet_.com_port() == ComPortClient::REFUSED) {
         said_refused_ = true;
         note("rfc2217:" + host_port_ +

@@ -670,89 +670,124 @@ TEST(TcpLine, SilentUntilTheServerListensThenConnects)
     close(peer);
 }
 
-// A telnet server's side of the connection, for the rfc2217: line: reads what the line sent.
-Bytes drain(int peer, size_t at_least)
-{
-    return read_n(peer, at_least);
-}
+// A TCP line of the given kind connected to a server socket of the test's own, with what it
+// notes of itself.
+struct Connection {
+    Listener server;
+    std::unique_ptr<pc::TcpLine> line;
+    std::vector<std::string> notes;
+    int peer = -1;
+    explicit Connection(pc::TcpLine::Kind kind)
+    {
+        line = pc::TcpLine::open(server.setting(), nullptr, 20, kind);
+        if (!line)
+            return;
+        line->set_note_sink([this](const char* text) { notes.push_back(text); });
+        peer = server.accept_one(*line);
+        if (peer >= 0)
+            eventually([&] { return line->connected(); });
+    }
+    ~Connection()
+    {
+        if (peer >= 0)
+            close(peer);
+    }
+    bool up() { return line && peer >= 0 && line->connected(); }
+};
 
 const Bytes OPENING = {255, 251, 0, 255, 253, 0, 255, 251, 3, 255, 253, 3, 255, 251, 44};
 
 TEST(Rfc2217Line, NegotiatesThenCarriesEveryByteWithTheEscapeByteDoubled)
 {
-    Listener server;
-    auto line = pc::TcpLine::open(server.setting(), nullptr, 20, pc::TcpLine::RFC2217);
-    ASSERT_TRUE(line);
-    line->set_format(9600, 8, 'N', 1);
-    int peer = server.accept_one(*line);
-    ASSERT_GE(peer, 0);
-    ASSERT_TRUE(eventually([&] { return line->connected(); }));
-    EXPECT_EQ(drain(peer, OPENING.size()), OPENING);
+    Connection c(pc::TcpLine::RFC2217);
+    ASSERT_TRUE(c.up());
+    pc::TcpLine& line = *c.line;
+    line.set_format(9600, 8, 'N', 1);  // kept until the server takes the option
+    EXPECT_EQ(read_n(c.peer, OPENING.size()), OPENING);
 
     // The server takes the option and tells its modem lines; the settings follow at once.
-    write_all(peer, {255, 253, 44, 255, 250, 44, 107, 0x30, 255, 240, 'a', 255, 255, 'b'});
-    EXPECT_EQ(receive_n(*line, 3), (Bytes{'a', 0xFF, 'b'}));
-    EXPECT_EQ(line->com_port(), pc::ComPortClient::ACCEPTED);
-    EXPECT_EQ(line->modem_status(), pc::LINE_CTS | pc::LINE_DSR);
-    Bytes settings = drain(peer, 8 + 10 + 7 + 7 + 7);  // the modem state mask, then the format
+    write_all(c.peer, {255, 253, 44, 255, 250, 44, 107, 0x30, 255, 240, 'a', 255, 255, 'b'});
+    EXPECT_EQ(receive_n(line, 3), (Bytes{'a', 0xFF, 'b'}));
+    EXPECT_EQ(line.com_port(), pc::ComPortClient::ACCEPTED);
+    EXPECT_EQ(line.modem_status(), pc::LINE_CTS | pc::LINE_DSR);
+    Bytes settings = read_n(c.peer, 8 + 10 + 7 + 7 + 7);  // the modem state mask, then the format
     EXPECT_EQ(Bytes(settings.begin() + 8, settings.begin() + 18),
               (Bytes{255, 250, 44, 1, 0, 0, 0x25, 0x80, 255, 240}));
 
     for (uint8_t b : AWKWARD)
-        ASSERT_TRUE(line->send(b));
+        ASSERT_TRUE(line.send(b));
     Bytes doubled;
     for (uint8_t b : AWKWARD) {
         doubled.push_back(b);
         if (b == 0xFF)
             doubled.push_back(0xFF);
     }
-    EXPECT_EQ(drain(peer, doubled.size()), doubled);
-    line->set_modem_control(false, true);
-    EXPECT_EQ(drain(peer, 14), (Bytes{255, 250, 44, 5, 9, 255, 240, 255, 250, 44, 5, 11, 255, 240}));
-    close(peer);
+    EXPECT_EQ(read_n(c.peer, doubled.size()), doubled);
+    line.set_modem_control(false, true);
+    EXPECT_EQ(read_n(c.peer, 14), (Bytes{255, 250, 44, 5, 9, 255, 240, 255, 250, 44, 5, 11, 255, 240}));
 }
 
 TEST(Rfc2217Line, AServerThatRefusesTheOptionIsPlainTelnetAndSaysSoOnce)
 {
-    Listener server;
-    auto line = pc::TcpLine::open(server.setting(), nullptr, 20, pc::TcpLine::RFC2217);
-    ASSERT_TRUE(line);
-    Notes notes(*line);
-    int peer = server.accept_one(*line);
-    ASSERT_GE(peer, 0);
-    ASSERT_TRUE(eventually([&] { return line->connected(); }));
-    drain(peer, OPENING.size());
-    write_all(peer, {255, 254, 44, 255, 254, 44, 'x', 255});  // the IAC at the end of a read...
-    EXPECT_EQ(receive_n(*line, 1), Bytes{'x'});
-    write_all(peer, {255, 'y'});  // ...is a doubled 0xFF with the next
-    EXPECT_EQ(receive_n(*line, 2), (Bytes{0xFF, 'y'}));
-    EXPECT_EQ(line->com_port(), pc::ComPortClient::REFUSED);
-    ASSERT_TRUE(line->send(0xFF));
-    EXPECT_EQ(drain(peer, 2), (Bytes{0xFF, 0xFF}));
-    ASSERT_EQ(notes.seen.size(), 1u);
-    EXPECT_NE(notes.seen[0].find("refuses COM-PORT-OPTION"), std::string::npos) << notes.seen[0];
-    close(peer);
+    Connection c(pc::TcpLine::RFC2217);
+    ASSERT_TRUE(c.up());
+    read_n(c.peer, OPENING.size());
+    write_all(c.peer, {255, 254, 44, 255, 254, 44, 'x', 255});  // the IAC at the end of a read...
+    EXPECT_EQ(receive_n(*c.line, 1), Bytes{'x'});
+    write_all(c.peer, {255, 'y'});  // ...is a doubled 0xFF with the next
+    EXPECT_EQ(receive_n(*c.line, 2), (Bytes{0xFF, 'y'}));
+    EXPECT_EQ(c.line->com_port(), pc::ComPortClient::REFUSED);
+    ASSERT_TRUE(c.line->send(0xFF));
+    EXPECT_EQ(read_n(c.peer, 2), (Bytes{0xFF, 0xFF}));
+    ASSERT_EQ(c.notes.size(), 1u);
+    EXPECT_NE(c.notes[0].find("refuses COM-PORT-OPTION"), std::string::npos) << c.notes[0];
+}
+
+TEST(Rfc2217Line, AServerThatFloodsRequestsAndReadsNoAnswersIsLeft)
+{
+    Connection c(pc::TcpLine::RFC2217);
+    ASSERT_TRUE(c.up());
+    int small = 4096;
+    setsockopt(c.peer, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    Bytes flood;
+    // DO for options it refuses, more than the sockets' buffers hold of the answers.
+    for (int i = 0; i < 4000000; ++i)
+        flood.insert(flood.end(), {255, 253, uint8_t(100 + i % 100)});
+    std::thread writer([&] {
+        size_t done = 0;
+        while (done < flood.size()) {
+            ssize_t n = write(c.peer, flood.data() + done, flood.size() - done);
+            if (n <= 0)
+                break;
+            done += size_t(n);
+        }
+    });
+    EXPECT_TRUE(eventually([&] {
+        uint8_t b, e;
+        for (int i = 0; i < 1000 && c.line->wait_fd() >= 0; ++i)
+            c.line->receive(&b, &e);
+        return c.line->wait_fd() < 0;
+    }));
+    shutdown(c.peer, SHUT_RDWR);
+    writer.join();
+    ASSERT_FALSE(c.notes.empty());
+    EXPECT_EQ(c.notes.back(), "line lost: the server sends telnet requests and reads no answers");
 }
 
 TEST(TcpLine, ARawLineWhosePeerOpensWithTelnetSaysSoOnceAndStaysRaw)
 {
-    Listener server;
-    auto line = pc::TcpLine::open(server.setting(), nullptr, 20);
-    ASSERT_TRUE(line);
-    Notes notes(*line);
-    int peer = server.accept_one(*line);
-    ASSERT_GE(peer, 0);
-    ASSERT_TRUE(eventually([&] { return line->connected(); }));
-    write_all(peer, {255});
-    EXPECT_EQ(receive_n(*line, 1), Bytes{255});
-    write_all(peer, {251, 3});
-    EXPECT_EQ(receive_n(*line, 2), (Bytes{251, 3}));
-    write_all(peer, {255, 251, 3});
-    EXPECT_EQ(receive_n(*line, 3), (Bytes{255, 251, 3}));
-    ASSERT_EQ(notes.seen.size(), 1u);
-    EXPECT_EQ(notes.seen[0], "tcp:" + server.setting() + " speaks telnet (its first bytes are telnet negotiation); rfc2217:" +
-                                 server.setting() + " is the line kind to use");
-    close(peer);
+    Connection c(pc::TcpLine::RAW);
+    ASSERT_TRUE(c.up());
+    write_all(c.peer, {255});
+    EXPECT_EQ(receive_n(*c.line, 1), Bytes{255});
+    write_all(c.peer, {251, 3});
+    EXPECT_EQ(receive_n(*c.line, 2), (Bytes{251, 3}));
+    write_all(c.peer, {255, 251, 3});
+    EXPECT_EQ(receive_n(*c.line, 3), (Bytes{255, 251, 3}));
+    ASSERT_EQ(c.notes.size(), 1u);
+    std::string address = c.server.setting();
+    EXPECT_EQ(c.notes[0], "tcp:" + address + " speaks telnet (its first bytes are telnet negotiation); rfc2217:" +
+                              address + " is the line kind to use");
 }
 
 TEST(TcpLine, BadSettingsAreRefusedWithAReason)

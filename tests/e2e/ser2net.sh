@@ -56,7 +56,6 @@ quit_terminal() {
     send_keys 8
     wait_for 10 shows "exit status 0" || fail "the program did not end with status 0"
 }
-label_is() { [ "$(cells "$1" "$2" 8)" = "$3" ]; }
 takes_logged() { [ "$(cat "$work/tally.dat" 2>/dev/null | grep -c "TAKE - ")" -ge "$1" ]; }
 # Takes on the open map: output 1 (row 7) to inputs further and further along the first page.
 make_takes() {
@@ -83,21 +82,7 @@ make_takes 3 0
 send_keys Escape
 wait_for 5 menu_up || fail "Esc did not leave the map"
 
-send_keys 1
-wait_for 10 shows "EDIT INPUT ALPHA LABELS" || fail "key 1 did not open the input label editor"
-send_keys -l "Telnet 1"
-wait_for 5 label_is 5 10 "Telnet 1" || fail "the typed label is not on row 5"
-send_keys F7
-wait_for 10 eval '! shows "SENDING ALPHAS"' || fail "the send box never closed"
-send_keys Home
-send_keys -l "Spoiled!"
-wait_for 5 label_is 5 10 "Spoiled!" || fail "the second edit did not show"
-send_keys Escape
-wait_for 5 menu_up || fail "Esc did not go back to the main menu"
-retrieve_configuration
-send_keys 4
-wait_for 10 shows "DYNAMIC CROSSPOINT DISPLAY SCREEN" || fail "key 4 did not open the map again"
-wait_for 5 label_is 4 3 "Telnet 1" || fail "the label sent through rfc2217: did not come back from the frame"
+label_comes_back "Telnet 1"
 quit_terminal
 
 [ "$(grep -c "T>F take" "$work/line.log")" -eq 3 ] || fail "the trace does not show the three takes sent"
