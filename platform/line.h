@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pc {
 
@@ -41,8 +42,9 @@ public:
     virtual bool paces_itself() const { return false; }
 
     // Where the line's notes of itself go: "line lost: <reason>", "line back", what it found out
-    // about its peer. Set by the line monitor (line_watch.h); without it the notes go nowhere.
-    void set_note_sink(std::function<void(const char*)> sink) { note_sink_ = std::move(sink); }
+    // about its peer. Set by the line monitor (line_watch.h); notes made before it is set (while
+    // the line opens) are handed to it then, a few at most.
+    void set_note_sink(std::function<void(const char*)> sink);
     // What the line's warnings on standard error start with ("COM2"); set by open_configured_line.
     void set_label(std::string label) { label_ = std::move(label); }
 
@@ -52,6 +54,7 @@ protected:
 
 private:
     std::function<void(const char*)> note_sink_;
+    std::vector<std::string> early_notes_;
     std::string label_;
 };
 

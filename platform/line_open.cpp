@@ -61,12 +61,18 @@ std::unique_ptr<Line> open_configured_line(int com) {
     std::string error;
     int error_number = 0;
     std::unique_ptr<Line> line;
+    std::unique_ptr<TcpLine> tcp;
     if (setting.compare(0, 4, "tcp:") == 0)
-        line = TcpLine::open(setting.substr(4), &error);
+        tcp = TcpLine::open(setting.substr(4), &error);
     else if (setting.compare(0, 8, "rfc2217:") == 0)
-        line = TcpLine::open(setting.substr(8), &error, 1000, TcpLine::RFC2217);
+        tcp = TcpLine::open(setting.substr(8), &error, 1000, TcpLine::RFC2217);
     else
         line = DeviceLine::open(setting, &error, 3000, &error_number);
+    if (tcp) {
+        tcp->set_label("COM" + std::to_string(com));
+        tcp->await_opening();
+        return tcp;
+    }
     if (!line) {
         cannot_open(com, setting, error, error_number);
         return nullptr;

@@ -23,6 +23,9 @@ constexpr int CONNECT_TIMEOUT_MS = 5000;
 constexpr int CONNECT_CHECK_MS = 10;
 // RFC 2217: bytes held for a socket that takes none now; past them the line takes no more.
 constexpr size_t OUT_LIMIT = 64;
+// At opening, how long the line waits for the connection and the server's first bytes, so that a
+// telnet port is named before the screen takes the terminal. A telnet server speaks at once.
+constexpr int OPENING_WAIT_MS = 200;
 // Answers to the server's negotiation that it does not read: past this it is not a server.
 constexpr size_t ANSWERS_LIMIT = 4096;
 
@@ -82,6 +85,21 @@ std::unique_ptr<TcpLine> TcpLine::open(const std::string& host_port, std::string
     std::unique_ptr<TcpLine> line(new TcpLine(std::move(addresses), retry_interval_ms, kind, host_port));
     line->start_connect();
     return line;
+}
+
+void TcpLine::await_opening() {
+    const int64_t until = steady_ms() + OPENING_WAIT_MS;
+    while (fd_ >= 0 && !connected_ && ms_until(until) > 0) {
+        pollfd p{fd_, POLLOUT, 0};
+        poll(&p, 1, ms_until(until));
+        check_connect();
+    }
+    if (!connected_) return;  // the retries go on as the UART asks
+    pollfd p{fd_, POLLIN, 0};
+    if (poll(&p, 1, ms_until(until)) > 0) {
+        reader_.told(true);
+        read_available();
+    }
 }
 
 TcpLine::TcpLine(std::vector<Address> addresses, int retry_interval_ms, Kind kind, std::string host_port)

@@ -60,6 +60,10 @@ public:
     int next_event_ms() override;
 
     bool connected();
+    // Waits up to 200 ms for the connection and the server's first bytes (a telnet server speaks
+    // at once), so that what they tell is said before the program's screen is up; the bytes are
+    // kept as data. The program's opener calls it; without it all goes on from the UART's calls.
+    void await_opening();
     // RFC 2217: what the server said to COM-PORT-OPTION.
     ComPortClient::State com_port() const { return telnet_.com_port(); }
 
