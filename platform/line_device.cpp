@@ -100,10 +100,13 @@ int open_device(const std::string& path, int* error) {
     return fd;
 }
 
-bool names_a_pty(const std::string& path) {
+// A serial device that other programs may lock by name: a character device that is neither a
+// pty nor one of major 5 (/dev/tty, the console, ptmx: the program's own terminal, never a line).
+bool lockable_by_name(const std::string& path) {
     struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode) && major(st.st_rdev) >= 136 &&
-           major(st.st_rdev) <= 143;
+    if (stat(path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+    unsigned m = major(st.st_rdev);
+    return m != 5 && !(m >= 136 && m <= 143);
 }
 
 // Opens the device with its locks (see line_device.h): the fd, or -1 with *error set and, for a
@@ -112,7 +115,7 @@ bool names_a_pty(const std::string& path) {
 int take_device(const std::string& path, int* error, pid_t* holder, std::string* lock_file) {
     lock_file->clear();
     *holder = 0;
-    if (!names_a_pty(path)) {
+    if (lockable_by_name(path)) {
         std::string file = lock_file_for(path);
         lock_result taken = take_lock_file(file, holder);
         if (taken == LOCK_HELD) {
