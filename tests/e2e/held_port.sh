@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A port is one terminal's: with a terminal on framesim's pty, a second one started on the same
-# line ends as for a port that cannot be opened, naming the holder on standard error. The device
+# line ends as for a port that cannot be opened (status 3), naming the holder on standard error. The device
 # is put back as it was found when the terminal ends, by its menu or by a hang-up.
 # Usage: held_port.sh BUILD_DIR SOURCE_DIR. Exit 77 (skipped) when tmux is missing.
 source "$(dirname "$0")/lib/e2e.sh" "$@" || exit 1
@@ -27,6 +27,7 @@ run_first
 (cd "$work" && exec timeout 20 env DRAVIK7_COM2="$pty" "$build/dravik7" /R=N /Q=N </dev/null >"$work/second.out" 2>"$work/second.err")
 status=$?
 [ "$status" -ne 124 ] || fail "the second terminal kept running on a held port"
+[ "$status" -eq 3 ] || fail "the second terminal ended with status $status, not 3 (no line)"
 grep -q "Error on intializing the interrupt handlers" "$work/second.out" ||
   { cat "$work/second.out"; fail "the second terminal did not end as for a port that cannot be opened"; }
 grep -qE "^COM2: cannot open $pty \(in use by PID [0-9]+ \(dravik7\)\); end that program, or set DRAVIK7_COM2 to another line$" "$work/second.err" ||
