@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A port is one terminal's: with a terminal on framesim's pty, a second one started on the same
-# line ends as for a port that cannot be opened (status 3), naming the holder on standard error. The device
-# is put back as it was found when the terminal ends, by its menu or by a hang-up.
+# line ends as for a port that cannot be opened (status 3), naming the holder on standard error.
+# The device is put back as it was found when the terminal ends, by its menu or by a hang-up.
 # Usage: held_port.sh BUILD_DIR SOURCE_DIR. Exit 77 (skipped) when tmux is missing.
 source "$(dirname "$0")/lib/e2e.sh" "$@" || exit 1
 need_programs dravik7 framesim
