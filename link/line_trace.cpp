@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "link/wire.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/line_watch.h"
 #include "platform/process.h"
@@ -82,15 +83,14 @@ void put_trace_line(const char* line)
     trace_text[trace_used++] = '\n';
 }
 
-// Looked up once a second: localtime reads the time zone again at every call.
+// Worked out once a second.
 tm local_time(int64_t time_ms)
 {
     static time_t cached_second = -1;
     static tm cached{};
     time_t seconds = static_cast<time_t>(time_ms / 1000);
     if (seconds != cached_second) {
-        const tm* local = localtime(&seconds);
-        cached = local ? *local : tm{};
+        cached = pc_local_time(seconds);
         cached_second = seconds;
     }
     return cached;
