@@ -13,6 +13,8 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/epoll.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "harness/fake_clock.h"
@@ -23,6 +25,14 @@
 #include "platform/wait.h"
 #include "platform/wait_descriptors.h"
 #include "test_uart_line.h"
+
+// Every change of the wait's epoll set made in this program is counted.
+std::atomic<int> epoll_ctl_calls{0};
+extern "C" int epoll_ctl(int epfd, int op, int fd, struct epoll_event* event)
+{
+    ++epoll_ctl_calls;
+    return int(syscall(SYS_epoll_ctl, epfd, op, fd, event));
+}
 
 namespace {
 
@@ -103,13 +113,13 @@ TEST_F(Wait, ALineByteWakesItAndTheLineHearsWhatItSaw)
 
 // The wait keeps its descriptors from one call to the next; a line may close its descriptor and
 // open another file under the same number in between: saying so (close_descriptor) after a wait
-// its byte ended, without a word after a wait it did not end, with the old file kept open
-// elsewhere (and readable), or with no descriptor for a wait meanwhile. The new file's byte must
+// its byte ended or after one it did not end (also with the old file kept open elsewhere, and
+// readable), or with no descriptor for a wait meanwhile. The new file's byte must
 // still wake the wait, and nothing of the old file may.
 TEST_F(Wait, ALineReopenedUnderTheSameNumberWakesItForTheNewFileOnly)
 {
-    enum Change { TOLD, UNTOLD, OLD_KEPT_OPEN, LEFT_OUT };
-    for (Change change : {TOLD, UNTOLD, OLD_KEPT_OPEN, LEFT_OUT}) {
+    enum Change { TOLD, TOLD_AFTER_QUIET, OLD_KEPT_OPEN, LEFT_OUT };
+    for (Change change : {TOLD, TOLD_AFTER_QUIET, OLD_KEPT_OPEN, LEFT_OUT}) {
         SCOPED_TRACE(change);
         int old_pipe[2], new_pipe[2];
         ASSERT_EQ(pipe(old_pipe), 0);
@@ -125,6 +135,8 @@ TEST_F(Wait, ALineReopenedUnderTheSameNumberWakesItForTheNewFileOnly)
             pc::close_descriptor(number);
         } else {
             pc::wait_for_anything(-1, 1);  // in the set now, and a wait it did not end
+            if (change != LEFT_OUT)
+                pc::forget_wait_descriptor(number);  // what close_descriptor does before the close
         }
         int kept = change == OLD_KEPT_OPEN ? dup(old_pipe[0]) : -1;
         if (change == OLD_KEPT_OPEN) {
@@ -161,6 +173,21 @@ TEST_F(Wait, ALineReopenedUnderTheSameNumberWakesItForTheNewFileOnly)
         if (kept >= 0)
             close(kept);
     }
+}
+
+// An idle line, the tick's second ending wait after wait: its descriptor stays in the set with no
+// call to put it in again (each such wait used to add it anew, a failing call a second).
+TEST_F(Wait, AnIdleLinesDescriptorCostsNoCallFromWaitToWait)
+{
+    line_->fd = pipe_[0];
+    pc::wait_for_anything(-1, 1);  // put in the set
+    epoll_ctl_calls = 0;
+    for (int i = 0; i < 5; ++i)
+        pc::wait_for_anything(-1, 1);
+    EXPECT_EQ(epoll_ctl_calls, 0);
+    EXPECT_EQ(line_->seen, (std::vector<bool>{false, false, false, false, false, false}));
+    line_->fd = -1;
+    pc::wait_for_anything(-1, 0);
 }
 
 // A wait's time limit holds whatever the waits before it asked for: a short limit after a long
