@@ -14,6 +14,7 @@
 
 #include <fcntl.h>
 #include <sys/epoll.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -26,12 +27,28 @@
 #include "platform/wait_descriptors.h"
 #include "test_uart_line.h"
 
-// Every change of the wait's epoll set made in this program is counted.
-std::atomic<int> epoll_ctl_calls{0};
+// Every change of the wait's epoll set made in this program is counted, and every lookup of a
+// file by name.
+std::atomic<int> epoll_ctl_calls{0}, lookups{0};
 extern "C" int epoll_ctl(int epfd, int op, int fd, struct epoll_event* event)
 {
     ++epoll_ctl_calls;
     return int(syscall(SYS_epoll_ctl, epfd, op, fd, event));
+}
+extern "C" int stat(const char* path, struct stat* st)
+{
+    ++lookups;
+    return int(syscall(SYS_newfstatat, AT_FDCWD, path, st, 0));
+}
+extern "C" int lstat(const char* path, struct stat* st)
+{
+    ++lookups;
+    return int(syscall(SYS_newfstatat, AT_FDCWD, path, st, AT_SYMLINK_NOFOLLOW));
+}
+extern "C" int access(const char* path, int how)
+{
+    ++lookups;
+    return int(syscall(SYS_faccessat, AT_FDCWD, path, how));
 }
 
 namespace {
@@ -188,6 +205,51 @@ TEST_F(Wait, AnIdleLinesDescriptorCostsNoCallFromWaitToWait)
     EXPECT_EQ(line_->seen, (std::vector<bool>{false, false, false, false, false, false}));
     line_->fd = -1;
     pc::wait_for_anything(-1, 0);
+}
+
+// The network server's request file, looked for at every pass of an idle program: once the
+// folder's watch is in place, a file that is still not there is not looked up again (a stat for
+// each usual case of its name, the folder, the access, each pass) until an event says something
+// came under its name.
+TEST_F(Wait, AMissingRequestFileIsNotLookedUpAgainUntilSomethingComes)
+{
+    namespace fs = std::filesystem;
+    char pattern[] = "/tmp/dravik7-lookups-XXXXXX";
+    fs::path dir = mkdtemp(pattern), before = fs::current_path();
+    fs::current_path(dir);
+    pc_file_state state;
+    auto pass = [&] {  // the request pump's two looks, then the wait
+        EXPECT_EQ(pc_state_of("xpt00001.wcf", &state), -1);
+        EXPECT_EQ(pc_access("xpt00001.wcf", PC_EXISTS), -1);
+        pc::wait_for_anything(-1, 1);
+    };
+    pass();
+    pass();  // the watch in place and taken by the waits
+    lookups = 0;
+    for (int i = 0; i < 5; ++i)
+        pass();
+    EXPECT_EQ(lookups, 0);
+
+    std::ofstream(dir / "XPT00001.WCF") << "\x05\x07";  // in another case
+    pc::wait_for_anything(-1, 1);
+    EXPECT_EQ(pc_access("xpt00001.wcf", PC_EXISTS), 0);
+    EXPECT_EQ(pc_state_of("xpt00001.wcf", &state), 0);
+    EXPECT_EQ(state.size, 2u);
+
+    // The program's own file operations are changes too: what it removes is looked up again.
+    EXPECT_EQ(pc_remove("xpt00001.wcf"), 0);
+    EXPECT_EQ(pc_access("xpt00001.wcf", PC_EXISTS), -1);
+    pc::wait_for_anything(-1, 1);
+    EXPECT_EQ(pc_access("xpt00001.wcf", PC_EXISTS), -1);
+    FILE* own = pc_fopen("Xpt00001.wcf", "wb");
+    ASSERT_NE(own, nullptr);
+    fclose(own);
+    EXPECT_EQ(pc_access("xpt00001.wcf", PC_EXISTS), 0);
+
+    fs::current_path(before);
+    fs::remove_all(dir);
+    for (int i = 0; i < 4; ++i)
+        pc::wait_for_anything(-1, 1);
 }
 
 // A wait's time limit holds whatever the waits before it asked for: a short limit after a long
