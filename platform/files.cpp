@@ -122,6 +122,27 @@ int pc_access(const char* name, int mode) {
     return allowed ? 0 : -1;
 }
 
+int pc_append_whole(FILE* file, const char* text, size_t length) {
+    if (fflush(file) != 0) return 0;
+    const int fd = fileno(file);
+    const off_t end = lseek(fd, 0, SEEK_END);
+    size_t done = 0;
+    while (done < length) {
+        ssize_t n = write(fd, text + done, length - done);
+        if (n > 0) {
+            done += size_t(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        const int error = n < 0 ? errno : ENOSPC;
+        if (done > 0 && end >= 0 && ftruncate(fd, end) != 0) {
+        }
+        errno = error;
+        return 0;
+    }
+    return 1;
+}
+
 int pc_remove(const char* name) {
     pc::files_changing();
     std::string path = pc::dos_path(name);
