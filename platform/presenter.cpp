@@ -294,7 +294,7 @@ void TerminalPresenter::take_over() {
     intrflush(stdscr, FALSE);
     typeahead(-1);
     colours_ = 0;
-    if (has_colors() && start_color() == OK) {
+    if (!colour_refused() && has_colors() && start_color() == OK) {
         colours_ = COLORS;
         if (colours_ < 256 && colours_ >= 8) {
             // Pair 0 is fixed as light grey on black, so 8-colour terminals have room for all 64.

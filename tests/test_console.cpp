@@ -340,6 +340,19 @@ TEST(Colours, PcColoursOnEachKindOfTerminal)
         EXPECT_EQ(got.bold, c.want.bold) << int(c.attr) << "/" << c.colours;
         EXPECT_EQ(got.reverse, c.want.reverse) << int(c.attr) << "/" << c.colours;
     }
+    // Without colour the highlights still stand apart from what is around them: the main menu's
+    // bar, the picker's bar and the alpha editor's selected cell; and a box from a blue screen.
+    struct Apart {
+        const char* what;
+        uint8_t highlight, around;
+    } apart[] = {{"main menu bar", 0x1F, 0x7F},
+                 {"picker bar", 0x1F, 0x3F},
+                 {"alpha editor cell", 0x71, 0x1E},
+                 {"a box on a blue screen", 0x67, 0x17}};
+    for (const Apart& a : apart) {
+        pc::TerminalColour h = pc::terminal_colour(a.highlight, 0), n = pc::terminal_colour(a.around, 0);
+        EXPECT_TRUE(h.reverse != n.reverse) << a.what;
+    }
     // All 16 foregrounds stay distinct where the terminal can show them.
     for (int colours : {16, 256})
         for (int a = 0; a < 16; ++a)

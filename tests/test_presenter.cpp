@@ -215,6 +215,34 @@ TEST_F(Presenter, ATerminalWhoseStringsCarryDelaysGetsNoDelayMarks)
     EXPECT_EQ(one.find("$<"), std::string::npos) << one.substr(1);
 }
 
+// NO_COLOR asks a colour terminal for what a terminal without colour shows: no colour at all,
+// light backgrounds in reverse video (the main menu around its bar), bright text in bold.
+TEST_F(Presenter, NoColorGivesTheRenderingOfATerminalWithoutColour)
+{
+    setenv("NO_COLOR", "1", 1);  // read when the screen is taken over
+    backend_->poll(0);
+    drain();
+    unsetenv("NO_COLOR");
+    setcursortype(CURSOR_HIDDEN);
+    textattr(0x7F);  // a menu item: white on light grey
+    gotoxy(20, 10);
+    cputs("ITEM");
+    backend_->poll(0);
+    std::string item = drain();
+    textattr(0x1F);  // the bar: white on blue
+    gotoxy(20, 11);
+    cputs("BAR");
+    backend_->poll(0);
+    std::string bar = drain();
+    for (const std::string& out : {item, bar}) {
+        EXPECT_EQ(out.find("38;5;"), std::string::npos) << out.substr(1);
+        EXPECT_EQ(out.find("48;5;"), std::string::npos) << out.substr(1);
+    }
+    EXPECT_NE(item.find("\033[7m"), std::string::npos) << item.substr(1);
+    EXPECT_EQ(bar.find("\033[7m"), std::string::npos) << bar.substr(1);
+    EXPECT_NE(bar.find("\033[1m"), std::string::npos) << bar.substr(1);
+}
+
 TEST_F(Presenter, KeysAndMouseReportsReachTheBiosAndTheDriver)
 {
     backend_->poll(0);
