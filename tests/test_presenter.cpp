@@ -27,6 +27,7 @@ protected:
     void SetUp() override
     {
         setenv("TERM", "xterm-256color", 1);
+        setenv("LC_ALL", "C.UTF-8", 1);  // the glyphs are as the locale can show them
         unsetenv("LINES");
         unsetenv("COLUMNS");
         winsize ws{25, 80, 0, 0};
@@ -213,6 +214,29 @@ TEST_F(Presenter, ATerminalWhoseStringsCarryDelaysGetsNoDelayMarks)
     std::string one = drain();
     EXPECT_NE(one.find('Z'), std::string::npos);
     EXPECT_EQ(one.find("$<"), std::string::npos) << one.substr(1);
+}
+
+// A locale that is not UTF-8 (LANG=C in an 8-bit terminal): frames and shades in the terminal's
+// line-drawing set, other characters as the closest ASCII, and no byte the terminal would show as
+// garbage.
+TEST_F(Presenter, WithoutAUtf8LocaleFramesAreLineDrawingAndTheRestAscii)
+{
+    setenv("LC_ALL", "C", 1);  // read when the screen is taken over
+    setcursortype(CURSOR_HIDDEN);
+    textattr(0x67);
+    gotoxy(5, 3);
+    cputs("\xC9\xCD\xBB\xB0\xB2 caf\x82 \xE1 \xF8");  // ╔═╗░▓ café ß °
+    backend_->poll(0);
+    std::string out = drain();
+    setenv("LC_ALL", "C.UTF-8", 1);
+    for (char c : out)
+        EXPECT_LT(static_cast<unsigned char>(c), 0x80) << "a byte of no ASCII character";
+    size_t set = out.find("\033(0"), frame = out.find("lqkaa");  // ╔═╗░▓ in the line-drawing set
+    EXPECT_NE(frame, std::string::npos) << testing::PrintToString(out);
+    EXPECT_LT(set, frame);
+    size_t text = out.find("cafe B ");  // é and ß as ASCII, ° in the line-drawing set again
+    ASSERT_NE(text, std::string::npos);
+    EXPECT_LT(out.find("\033(0", text), out.find('f', text + 7));
 }
 
 // NO_COLOR asks a colour terminal for what a terminal without colour shows: no colour at all,
