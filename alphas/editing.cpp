@@ -6,8 +6,8 @@
 #include "alphas/editor.h"
 #include "alphas/notes.h"
 #include "platform/console.h"
-#include "shell/screen_text.h"
-#include "shell/toolkit.h"
+#include "shell/kit/input.h"
+#include "shell/kit/screen_text.h"
 
 namespace {
 
@@ -51,6 +51,14 @@ void redraw_label(const alpha_editor& e)
 }
 
 }  // namespace
+
+void alpha_show_received(alpha_editor& e)
+{
+    int y = bar_row();
+    draw_page(page_top(e), e.alpha_table);
+    hilite_bar(y, e.alpha, e.alpha_table);
+    gotoxy(label_column(e.alpha) + e.chars, y);
+}
 
 void alpha_up(alpha_editor& e)
 {

@@ -3,9 +3,10 @@
 #include "alphas/editor.h"
 #include "alphas/notes.h"
 #include "platform/console.h"
+#include "shell/kit/input.h"
+#include "shell/kit/screen_kit.h"
+// Up into the program's top: leaving the screen draws the main menu again.
 #include "shell/menu.h"
-#include "shell/screen_kit.h"
-#include "shell/toolkit.h"
 
 namespace {
 
@@ -30,8 +31,14 @@ void edit_alphas(alpha_table_t alpha_table, int inout)
     gotoxy(LEFT_LABEL_COLUMN, TABLE_FIRST_ROW);
     read_channel_info(NOTES_X, NOTES_Y, editor.alpha, inout);
     screen_active = SCREEN_ALPHA_EDITOR;
+    const uint16_t& received = tables_received[inout == 1 ? RECEIVED_OUTPUT_ALPHAS : RECEIVED_INPUT_ALPHAS];
+    uint16_t shown = received;
     while (editor.loop == 1) {
         polling_pass(PASS_ALL);
+        if (received != shown) {
+            shown = received;
+            alpha_show_received(editor);
+        }
         if (left_button_down()) {
             do_mouse_alphas(editor);
             wait_for_release();
@@ -43,7 +50,7 @@ void edit_alphas(alpha_table_t alpha_table, int inout)
         dispatch_key<alpha_editor>(alpha_keys, key, editor);
     }
     setcursortype(CURSOR_HIDDEN);
-    menu_screen();
+    menu_screen();  // up into the program's top, named at the include
 }
 
 void edit_input_alphas()

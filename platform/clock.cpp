@@ -4,8 +4,8 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/backend.h"
 #include "platform/clock.h"
+#include "platform/clock_source.h"
 #include "platform/console_internal.h"
 #include "platform/hardware.h"
 #include "platform/wait.h"
@@ -67,12 +67,15 @@ struct tm pc_local_time(time_t seconds) {
 
 long long pc_clock_ms() { return pc::source->now_ms(); }
 
+// A signal's shutdown runs from the pause too: the dialer pauses for seconds.
 void delay(unsigned ms) {
     pc::present_now();
+    pc::run_pending_shutdown();
     int64_t end = pc::source->now_ms() + ms;
     for (int64_t now = pc::source->now_ms(); now < end; now = pc::source->now_ms()) {
         ++pc::naps;
         pc::source->sleep_ms(unsigned(std::min(end - now, pc::SERVICE_SLICE_MS)));
         pc::hardware_poll();
+        pc::run_pending_shutdown();
     }
 }

@@ -2,10 +2,12 @@
 // anything else reads 0xFF), and the servicing that stands in for the hardware running on its own.
 #include <vector>
 
-#include "platform/backend.h"
+#include "platform/clock_source.h"
 #include "platform/console_internal.h"
 #include "platform/hardware.h"
+#include "platform/interrupt_delivery.h"
 #include "platform/io_bus.h"
+#include "platform/line_registry.h"
 #include "platform/ports.h"
 #include "platform/uart8250.h"
 
@@ -83,10 +85,13 @@ void lower_timeout(int64_t& timeout_us, int64_t us) {
 }
 
 // The program polls for an empty transmitter: the screen is presented (a progress bar fills while
-// a long message goes out) and the program sleeps until the shift register has finished its byte.
+// a long message goes out; a box is up before a stalled line holds its first byte), a shutdown
+// that a signal asked for runs (a send of minutes must not hold off a terminate), and the program
+// sleeps until the shift register has finished its byte or the stalled line is tried again.
 void wait_for_transmitter(const Uart8250& uart) {
     present_screen_only();
-    int64_t due = uart.transmitter_busy_us();
+    run_pending_shutdown();
+    int64_t due = uart.transmitter_wait_us();
     if (due > 0) clock_sleep_us(due);
 }
 

@@ -14,10 +14,10 @@
 #include "platform/process.h"
 #include "server/server.h"
 #include "shell/exitfile.h"
+#include "shell/kit/input.h"
+#include "shell/kit/tick.h"
 #include "shell/menu.h"
 #include "shell/retrieve.h"
-#include "shell/tick.h"
-#include "shell/toolkit.h"
 
 namespace {
 
@@ -49,6 +49,9 @@ void init_variables(int argc, char** argv)
     setup_ports();
     if (fetch_system_info == 1) {
         retrieve_system_config();
+        // The frame keeps no notes: without them the shutdown would write empty ones back.
+        if (run_wakeup == 1)
+            recall_notes();
     } else {
         putc_com(port, wire::MAP_REQUEST);
         if (run_wakeup == 1)

@@ -12,13 +12,16 @@
 #include "platform/keyboard.h"
 #include "platform/process.h"
 #include "server/server.h"
-#include "shell/boxes.h"
-#include "shell/dravik7.h"
-#include "shell/screen_text.h"
+#include "shell/image/exit_status.h"
+#include "shell/image/image.h"
+#include "shell/kit/boxes.h"
+#include "shell/kit/screen_text.h"
 
 namespace {
 
 const char* const exit_file = "SYSCLOSE.INF";
+// Where the channel notes start: after the labels, the button tables and the templates.
+const long NOTES_OFFSET = 2 * CHANNELS * (ALPHA_SLOT - 1) + TEMPLATES * BUTTONS + CHANNELS;
 
 // The two lines inside each error box.
 const char* const read_error_lines[] = {
@@ -147,6 +150,20 @@ void wake_up()
     }
 }
 
+void recall_notes()
+{
+    if (pc_access(exit_file, PC_EXISTS) != 0)
+        return;  // a first run: no notes yet
+    FILE* file = pc_fopen(exit_file, "rb");
+    if (file == nullptr) {
+        show_error_box(read_error_lines);
+        return;
+    }
+    if (fseek(file, NOTES_OFFSET, SEEK_SET) == 0 && read_notes(file, input_chan_notes))
+        read_notes(file, output_chan_notes);
+    fclose(file);
+}
+
 void quit()
 {
     reset_port(port);
@@ -154,16 +171,16 @@ void quit()
     textcolor(LIGHTGRAY);
     clrscr();
     if (exit_save == 0)
-        pc_exit(0);
+        pc_exit(EXIT_NORMAL);
     // Saved whole or not at all: a failed save keeps the last exit file as it was.
     if (pc_replace_file(exit_file, write_system_image) != PC_REPLACED) {
         // Nothing more can be saved: a terminate or interrupt now ends the program at once.
         pc_set_shutdown_handler(nullptr);
         show_error_box(write_error_lines);
-        pc_exit(0);
+        pc_exit(EXIT_NOT_SAVED);
     }
     if (run_server == 1)
         delete_server_files();
     setcursortype(CURSOR_UNDERLINE);
-    pc_exit(0);
+    pc_exit(EXIT_NORMAL);
 }

@@ -1,10 +1,11 @@
 // The crosspoint display's polling loop and its key map. The screen always opens on the first
 // input and output page with the first crosspoint selected, and hands back to the main menu.
 #include "platform/console.h"
-#include "shell/dravik7.h"
+#include "shell/image/image.h"
+#include "shell/kit/input.h"
+#include "shell/kit/screen_kit.h"
+// Up into the program's top: leaving the screen draws the main menu again.
 #include "shell/menu.h"
-#include "shell/screen_kit.h"
-#include "shell/toolkit.h"
 #include "xpoint/actions.h"
 #include "xpoint/grid.h"
 #include "xpoint/xpoint.h"
@@ -22,9 +23,19 @@ const screen_key<xpoint_state> keys[] = {
     {KEY_ESC, leave_screen},
 };
 
-// The hover display follows the pointer over these pixels (columns 14-78, rows 7-22).
+uint16_t labels_received()
+{
+    return uint16_t(tables_received[RECEIVED_INPUT_ALPHAS] + tables_received[RECEIVED_OUTPUT_ALPHAS]);
+}
+
+// The hover display follows the pointer over these pixels (columns 14-78, rows 7-22); the
+// labels box follows label messages from the frame.
 void hover(xpoint_state& s)
 {
+    if (labels_received() != s.labels_received) {
+        s.labels_received = labels_received();
+        show_received_labels();
+    }
     bool over_grid = m3 >= 104 && m3 <= 616 && m4 >= 48 && m4 <= 168;
     if (over_grid && (m3 != s.last_x || m4 != s.last_y))
         show_mouse_position(s);
@@ -42,11 +53,12 @@ void crosspoint_map()
         .each_pass = hover,
     };
     xpoint_state s;
+    s.labels_received = labels_received();
     in_page = 0;
     out_page = 0;
     screen_active = SCREEN_XPOINT_MAP;
     xpoint_screen();
     setcursortype(CURSOR_UNDERLINE);
     run_screen(screen, s, s.run);
-    menu_screen();
+    menu_screen();  // up into the program's top, named at the include
 }

@@ -5,11 +5,11 @@
 
 #include "platform/console.h"
 #include "platform/cp437.h"
-#include "shell/boxes.h"
-#include "shell/dravik7.h"
-#include "shell/screen_kit.h"
-#include "shell/screen_text.h"
-#include "shell/toolkit.h"
+#include "shell/image/image.h"
+#include "shell/kit/boxes.h"
+#include "shell/kit/input.h"
+#include "shell/kit/screen_kit.h"
+#include "shell/kit/screen_text.h"
 #include "xpoint/actions.h"
 #include "xpoint/grid.h"
 #include "xpoint/xpoint.h"
@@ -160,4 +160,10 @@ void put_grid_marks()
         draw_output_row(k, outputs[out_page + k]);
     gotoxy(x, y);
     mouse(MOUSE_SHOW);
+}
+
+void show_received_map()
+{
+    if (screen_active == SCREEN_XPOINT_MAP)
+        put_grid_marks();
 }

@@ -15,9 +15,13 @@
 #include "harness/script.h"
 #include "harness/scripted_line.h"
 #include "harness/work_dir.h"
-#include "platform/backend.h"
+#include "platform/clock_source.h"
+#include "platform/console_backend.h"
+#include "platform/console_reset.h"
 #include "platform/hardware.h"
 #include "platform/line.h"
+#include "platform/program_exit.h"
+#include "platform/standard_output.h"
 #include "shell/dravik7.h"
 
 namespace harness {
@@ -395,6 +399,11 @@ void Session::clear_line_out()
 void Session::watch_line_out(std::function<void(const std::vector<uint8_t>&)> fn)
 {
     state_->line->on_send = std::move(fn);
+}
+
+void Session::watch_present(std::function<void(Session&)> fn)
+{
+    state_->script.watch_present(std::move(fn));
 }
 
 LineSettings Session::line_settings() const

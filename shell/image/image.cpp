@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/image.h"
+#include "shell/image/image.h"
 
 // Settings.
 int16_t port;
@@ -28,6 +28,10 @@ int16_t got_poll_response;
 int32_t missed_polls;
 int16_t got_mcu_xmap;
 int16_t got_sysinfo;
+int16_t map_stale;
+uint16_t tables_received[RECEIVED_TABLES];
+uint32_t table_bytes_taken;
+uint16_t table_frames_dropped;
 uint8_t server_id_num;
 uint8_t ctl_char, address_1, address_2;
 uint8_t check_sum, rx_buf;
@@ -86,6 +90,10 @@ void reset_system_image()
     missed_polls = 0;
     got_mcu_xmap = 0;
     got_sysinfo = SYSINFO_NONE;
+    map_stale = 0;
+    memset(tables_received, 0, sizeof tables_received);
+    table_bytes_taken = 0;
+    table_frames_dropped = 0;
     server_id_num = 0;
     ctl_char = address_1 = address_2 = 0xFF;
     check_sum = rx_buf = 0;
