@@ -15,6 +15,7 @@
 #include "harness/harness.h"
 #include "harness/work_dir.h"
 #include "link/line_trace.h"
+#include "shell/image/exit_status.h"
 #include "platform/line_watch.h"
 #include "sim/line_log.h"
 #include "sim/wire.h"
@@ -391,7 +392,7 @@ TEST(LineTraceSession, AFileThatCannotBeOpenedEndsTheStartUp)
     int code = s.run({"/R=N", "/Q=N"});
     std::string said = testing::internal::GetCapturedStderr();
     unsetenv("DRAVIK7_TRACE");
-    EXPECT_NE(code, harness::STILL_RUNNING);
+    EXPECT_EQ(code, EXIT_NO_LINE);
     EXPECT_EQ(s.stdout_text(), "Error on opening the line trace file\n");
     EXPECT_NE(said.find("DRAVIK7_TRACE: cannot open " + s.dir()), std::string::npos) << said;
     EXPECT_TRUE(s.line_out().empty());
