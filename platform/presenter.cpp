@@ -213,7 +213,7 @@ private:
     char line_drawing_[256] = {};
     bool locale_has_[256] = {};
     int direct_attribute_ = -1;  // the attribute the terminal is set to; -1 not known
-    const char *cup_ = nullptr, *sgr0_ = nullptr, *bold_ = nullptr, *rev_ = nullptr;
+    const char *cup_ = nullptr, *sgr0_ = nullptr, *bold_ = nullptr, *rev_ = nullptr, *smul_ = nullptr;
     const char *setaf_ = nullptr, *setab_ = nullptr;
     std::vector<std::string> moves_;  // cursor move to each cell, made when first needed
     std::string attribute_strings_[256];
@@ -337,7 +337,7 @@ void TerminalPresenter::take_over() {
 
 short TerminalPresenter::pair_for(uint8_t attribute, attr_t* extra) {
     TerminalColour c = terminal_colour(attribute, colours_);
-    *extra = (c.bold ? A_BOLD : 0) | (c.reverse ? A_REVERSE : 0);
+    *extra = (c.bold ? A_BOLD : 0) | (c.reverse ? A_REVERSE : 0) | (c.underline ? A_UNDERLINE : 0);
     if (colours_ == 0) return 0;
     int key = c.fg * 256 + c.bg;
     auto it = pairs_.find(key);
@@ -359,13 +359,14 @@ void TerminalPresenter::prepare_direct_writes() {
     sgr0_ = terminal_string("sgr0");
     bold_ = terminal_string("bold");
     rev_ = terminal_string("rev");
+    smul_ = terminal_string("smul");
     setaf_ = terminal_string("setaf");
     setab_ = terminal_string("setab");
     // Strings with delays in them ($<5>) are left to ncurses, which knows how to pad.
     bool usable = true;
-    for (const char* s : {cup_, sgr0_, bold_, rev_, setaf_, setab_})
+    for (const char* s : {cup_, sgr0_, bold_, rev_, smul_, setaf_, setab_})
         if (s && strstr(s, "$<")) usable = false;
-    bool colour_strings = colours_ == 0 || (setaf_ && setab_);
+    bool colour_strings = colours_ == 0 ? smul_ != nullptr : (setaf_ && setab_);
     direct_ok_ = usable && cup_ && sgr0_ && bold_ && rev_ && colour_strings &&
                  strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     // Writing the last cell of a terminal that wraps at once and has no room to wait would scroll it.
@@ -408,6 +409,7 @@ const std::string& TerminalPresenter::attribute_string(uint8_t attribute) {
             s = sgr0_;
             if (extra & A_BOLD) s += bold_;
             if (extra & A_REVERSE) s += rev_;
+            if (extra & A_UNDERLINE) s += smul_;
             s += colours;
         }
         attribute_strings_[attribute] = s;
