@@ -573,6 +573,7 @@ int open_line_trace()
     snprintf(line, sizeof line, "--- trace of COM%d started %s", port, started);
     put_line(now, line);
     pc_watch_line(port, trace_line_byte);
+    pc_watch_line_notes(port, trace_line_note);
     static int closed_at_exit = 0;
     if (closed_at_exit == 0) {
         atexit(close_line_trace);
@@ -596,20 +597,12 @@ void flush_line_trace()
         write_pending(earliest_to_come());
 }
 
-void trace_note(const char* text)
-{
-    if (trace_file == nullptr)
-        return;
-    char line[LINE_SIZE];
-    snprintf(line, sizeof line, "--- %s", text);
-    put_line(pc_line_time_ms(), line);
-}
-
 void close_line_trace()
 {
     if (trace_file == nullptr)
         return;
     pc_watch_line(port, nullptr);
+    pc_watch_line_notes(port, nullptr);
     for (trace_side* side : {&sent_side, &received_side}) {
         end_run(*side);
         put_faults_counted(*side);
@@ -635,4 +628,13 @@ void trace_line_byte(int direction, uint8_t byte, uint8_t errors, int64_t time_m
         line_error(side, errors, byte, time_ms);
     else
         side_byte(side, byte, time_ms);
+}
+
+void trace_line_note(const char* text, int64_t time_ms)
+{
+    if (trace_file == nullptr)
+        return;
+    char line[LINE_SIZE];
+    snprintf(line, sizeof line, "--- %s", text);
+    put_line(time_ms, line);
 }

@@ -310,6 +310,21 @@ TEST_F(LineTrace, AQuietLineEndsARunOfStrayBytesAtTheNextPassAndADayGetsItsDate)
     EXPECT_EQ(lines[3], "19:40:02.118 T>F poll (1 byte)");
 }
 
+TEST_F(LineTrace, WhatTheLineSaysOfItselfIsATraceLineOfItsOwnInItsPlace)
+{
+    std::remove(path.c_str());
+    open_line_trace();
+    trace_line_byte(LINE_SENT, 0xF5, 0, T0);
+    trace_line_note("line lost: hang-up", T0 + 1000);
+    trace_line_note("line back", T0 + 4000);
+    close_line_trace();
+    std::vector<std::string> lines = lines_of(path);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1], "19:40:02.118 T>F poll (1 byte)");
+    EXPECT_EQ(lines[2], "19:40:03.118 --- line lost: hang-up");
+    EXPECT_EQ(lines[3], "19:40:06.118 --- line back");
+}
+
 TEST_F(LineTrace, WithoutTheVariableNothingIsWrittenAndABadFileIsNamedOnce)
 {
     unsetenv("DRAVIK7_TRACE");
@@ -347,9 +362,17 @@ TEST_F(LineTrace, LinesAreWrittenInTheOrderOfTheirTimes)
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[1], "19:40:02.118 T>F modem \"<ESC>\" (1 byte)");
     EXPECT_EQ(lines[2], "19:40:02.124 F>T modem \"NO CARRIER\" (10 bytes)");
-    trace_note("line lost: test");  // the trace's own lines, for what happens to the line
+    // What the line says of itself waits as other lines do for a run that may end earlier.
+    trace_line_byte(LINE_SENT, 0x1B, 0, T0 + 200);
+    trace_line_note("line lost: hang-up", T0 + 250);
+    clock.advance(110);  // T0 + 260
+    flush_line_trace();
+    EXPECT_EQ(lines_of(path).size(), 3u);
     close_line_trace();
-    EXPECT_EQ(lines_of(path).back(), "19:40:02.268 --- line lost: test");
+    lines = lines_of(path);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[3], "19:40:02.318 T>F modem \"<ESC>\" (1 byte)");
+    EXPECT_EQ(lines[4], "19:40:02.368 --- line lost: hang-up");
 }
 
 // A full disk: the lines that do not fit are dropped whole, the file says how many once it takes
