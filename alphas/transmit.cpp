@@ -12,12 +12,7 @@
 
 namespace {
 
-enum {
-    LABEL_BYTES = ALPHA_SLOT - 1,
-    TRACK_LENGTH = 27,
-    FIRST_BLOCK_AFTER = 10,
-    LABELS_PER_BLOCK = 9
-};
+enum { LABEL_BYTES = ALPHA_SLOT - 1, TRACK_LENGTH = 27, FIRST_BLOCK_AFTER = 10, LABELS_PER_BLOCK = 9 };
 
 const title_field title = {5, 16};
 

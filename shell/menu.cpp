@@ -100,7 +100,11 @@ const click_region<main_menu> menu_regions[] = {
     {32, 432, 16, 16, nullptr, [](main_menu&) { display_about(10, 5); }},  // the title bar
 };
 
-const screen_def<main_menu> main_menu_screen = {.keys = menu_keys, .pass_flags = PASS_ALL, .press = do_mouse_main};
+const screen_def<main_menu> main_menu_screen = {
+    .keys = menu_keys,
+    .pass_flags = PASS_ALL,
+    .press = do_mouse_main,
+};
 
 const title_field menu_title[] = {{9, 30}};
 

@@ -11,7 +11,7 @@ struct xpoint_state {
     int16_t run = 1;
     int sel_input = 0, sel_output = 0;                          // indexes 0 to 255
     int cur_col = GRID_FIRST_COLUMN, cur_row = GRID_FIRST_ROW;  // the selected cell
-    int last_x = 0, last_y = 0;  // pointer pixels the hover display last showed
+    int last_x = 0, last_y = 0;    // pointer pixels the hover display last showed
     uint16_t labels_received = 0;  // input and output label messages seen, summed
 };
 

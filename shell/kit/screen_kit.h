@@ -3,10 +3,9 @@
 // reaches it) and its drawing; run_screen turns them into the loop that every screen and box runs:
 //
 //   each pass: the polling pass (tick, receive pump, server-file pump); the screen's catch-up
-//   with what it received; the mouse state read;
-//   with the left button down, the press handler or the click regions (a press that leaves the
-//   screen ends the pass); the hover display; then, if a key is waiting, the key table. A box
-//   with no click regions does not look at the mouse.
+//   with what it received; the mouse state read; with the left button down, the press handler
+//   or the click regions (a press that leaves the screen ends the pass); the hover display;
+//   then, if a key is waiting, the key table. A box with no click regions leaves the mouse alone.
 //
 // Key tables map read_key codes, one key or a range, to actions; the first entry that matches
 // acts. Click regions are rectangles in the mouse driver's pixels (8 per cell: column x / 8 + 1,
