@@ -19,6 +19,7 @@ check() {
 check "dravik7 $version" "$build/dravik7" --version
 check "dravik7 $version" "$build/dravik7" /T=Y --version COM2
 check "framesim (dravik7) $version" "$build/framesim" --version
+check "dravik7-run (dravik7) $version" "$build/dravik7-run" --version
 [ -z "$(ls -A "$work")" ] || { echo "FAIL: --version left files: $(ls -A "$work")"; failed=1; }
 [ $failed = 0 ] && echo PASS
 exit $failed
