@@ -6,7 +6,7 @@
 #include "alphas/report.h"
 #include "alphas/transmit.h"
 #include "server/server.h"
-#include "shell/help_box.h"
+#include "shell/kit/help_box.h"
 
 void alpha_leave(alpha_editor& e)
 {

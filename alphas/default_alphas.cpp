@@ -4,7 +4,7 @@
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
-#include "shell/dravik7.h"
+#include "shell/image/image.h"
 
 int read_alpha_record(FILE* file, char* slot)
 {

@@ -6,8 +6,8 @@
 #include "alphas/editor.h"
 #include "alphas/notes.h"
 #include "platform/console.h"
-#include "shell/screen_text.h"
-#include "shell/toolkit.h"
+#include "shell/kit/input.h"
+#include "shell/kit/screen_text.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "shell/dravik7.h"
+#include "shell/image/image.h"
 
 typedef char (*alpha_table_t)[ALPHA_SLOT];
 

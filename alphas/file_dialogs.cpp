@@ -7,10 +7,10 @@
 #include "alphas/label_file.h"
 #include "platform/console.h"
 #include "platform/files.h"
-#include "shell/boxes.h"
-#include "shell/file_name_box.h"
-#include "shell/screen_kit.h"
-#include "shell/toolkit.h"
+#include "shell/kit/boxes.h"
+#include "shell/kit/file_name_box.h"
+#include "shell/kit/input.h"
+#include "shell/kit/screen_kit.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdio>
 
-#include "shell/dravik7.h"
+#include "shell/image/image.h"
 
 enum { LABEL_FILE_SIZE = CHANNELS * (ALPHA_SLOT - 1) + CHANNELS * NOTE_SLOT };
 

@@ -3,9 +3,10 @@
 #include "alphas/editor.h"
 #include "alphas/notes.h"
 #include "platform/console.h"
+#include "shell/kit/input.h"
+#include "shell/kit/screen_kit.h"
+// Up into the program's top: leaving the screen draws the main menu again.
 #include "shell/menu.h"
-#include "shell/screen_kit.h"
-#include "shell/toolkit.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ void edit_alphas(alpha_table_t alpha_table, int inout)
         dispatch_key<alpha_editor>(alpha_keys, key, editor);
     }
     setcursortype(CURSOR_HIDDEN);
-    menu_screen();
+    menu_screen();  // up into the program's top, named at the include
 }
 
 void edit_input_alphas()

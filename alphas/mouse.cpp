@@ -4,7 +4,7 @@
 #include "alphas/editor.h"
 #include "alphas/notes.h"
 #include "platform/console.h"
-#include "shell/screen_kit.h"
+#include "shell/kit/screen_kit.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "link/serial.h"
 #include "platform/console.h"
 #include "server/server.h"
-#include "shell/dravik7.h"
-#include "shell/toolkit.h"
+#include "shell/image/image.h"
+#include "shell/kit/input.h"
 
 namespace {
 

@@ -7,8 +7,9 @@
 #include "alphas/label_file.h"
 #include "platform/files.h"
 #include "platform/printer.h"
-#include "shell/dravik7.h"
-#include "shell/toolkit.h"
+#include "shell/image/image.h"
+#include "shell/kit/boxes.h"
+#include "shell/kit/input.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "alphas/editor.h"
 #include "platform/console.h"
-#include "shell/boxes.h"
-#include "shell/screen_text.h"
-#include "shell/toolkit.h"
+#include "shell/kit/boxes.h"
+#include "shell/kit/input.h"
+#include "shell/kit/screen_text.h"
 
 namespace {
 

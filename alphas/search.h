@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "shell/dravik7.h"
+#include "shell/image/image.h"
 
 enum { SEARCH_NOT_FOUND = 1000, SEARCH_TEXT_MAX = 8 };
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "alphas/alpha_tables.h"
-#include "shell/dravik7.h"
+#include "shell/image/image.h"
 
 int compare_alphas(const char* a, const char* b)
 {

@@ -5,11 +5,11 @@
 #include "link/frame_send.h"
 #include "link/wire.h"
 #include "platform/console.h"
-#include "shell/boxes.h"
-#include "shell/dravik7.h"
-#include "shell/progress_box.h"
-#include "shell/screen_text.h"
-#include "shell/toolkit.h"
+#include "shell/image/image.h"
+#include "shell/kit/boxes.h"
+#include "shell/kit/input.h"
+#include "shell/kit/progress_box.h"
+#include "shell/kit/screen_text.h"
 
 namespace {
 

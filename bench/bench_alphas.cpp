@@ -24,13 +24,12 @@
 #include "comlib/com.h"
 #include "harness/scripted_line.h"
 #include "link/serial.h"
-#include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/hardware.h"
-#include "platform/io_bus.h"
 #include "platform/line.h"
+#include "platform/screen_cells.h"
 #include "shell/dravik7.h"
-#include "shell/toolkit.h"
+#include "shell/kit/input.h"
 
 namespace {
 

@@ -17,8 +17,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/backend.h"
 #include "platform/console.h"
+#include "platform/console_backend.h"
+#include "platform/console_reset.h"
 #include "platform/key_decoder.h"
 #include "platform/presenter.h"
 #include "shell/menu.h"

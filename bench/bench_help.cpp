@@ -26,15 +26,16 @@
 #include "harness/scripted_line.h"
 #include "harness/work_dir.h"
 #include "link/serial.h"
-#include "platform/backend.h"
 #include "platform/console.h"
+#include "platform/console_backend.h"
+#include "platform/console_input.h"
 #include "platform/hardware.h"
 #include "platform/line.h"
 #include "platform/presenter.h"
 #include "shell/dravik7.h"
-#include "shell/help_box.h"
+#include "shell/kit/help_box.h"
+#include "shell/kit/input.h"
 #include "shell/menu.h"
-#include "shell/toolkit.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 
 #include "bench_loops.h"
 #include "harness/fake_clock.h"
-#include "platform/backend.h"
+#include "platform/clock_source.h"
 #include "platform/line_sim.h"
-#include "shell/tick.h"
+#include "shell/kit/tick.h"
 #include "test_link_line.h"
 #include "xpoint/xpoint.h"
 

@@ -7,8 +7,9 @@
 
 #include "harness/fake_clock.h"
 #include "link/serial.h"
-#include "platform/backend.h"
+#include "platform/clock_source.h"
 #include "platform/line_sim.h"
+#include "platform/screen_cells.h"
 #include "test_link_line.h"
 #include "xpoint/xpoint.h"
 

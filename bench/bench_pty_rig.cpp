@@ -13,15 +13,16 @@
 
 #include "comlib/com.h"
 #include "link/serial.h"
-#include "platform/backend.h"
 #include "platform/console.h"
+#include "platform/console_backend.h"
+#include "platform/console_reset.h"
 #include "platform/hardware.h"
-#include "platform/io_bus.h"
 #include "platform/line.h"
+#include "platform/line_registry.h"
 #include "platform/presenter.h"
 #include "shell/dravik7.h"
+#include "shell/kit/input.h"
 #include "shell/menu.h"
-#include "shell/toolkit.h"
 
 namespace bench {
 

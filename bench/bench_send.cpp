@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "comlib/com.h"
-#include "platform/backend.h"
+#include "platform/clock_source.h"
 #include "platform/hardware.h"
 #include "platform/line_device.h"
 #include "platform/line_sim.h"

@@ -17,7 +17,6 @@
 #include "harness/fake_clock.h"
 #include "harness/work_dir.h"
 #include "link/line_trace.h"
-#include "platform/backend.h"
 #include "platform/line_sim.h"
 #include "platform/line_watch.h"
 #include "sim/wire.h"

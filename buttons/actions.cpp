@@ -9,11 +9,11 @@
 #include "buttons/screen.h"
 #include "buttons/tables.h"
 #include "platform/console.h"
-#include "shell/boxes.h"
-#include "shell/dravik7.h"
-#include "shell/help_box.h"
-#include "shell/screen_text.h"
-#include "shell/toolkit.h"
+#include "shell/image/image.h"
+#include "shell/kit/boxes.h"
+#include "shell/kit/help_box.h"
+#include "shell/kit/input.h"
+#include "shell/kit/screen_text.h"
 
 namespace {
 

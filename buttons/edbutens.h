@@ -9,7 +9,7 @@
 #pragma once
 #include <cstdint>
 
-#include "shell/dravik7.h"
+#include "shell/image/image.h"
 
 // The editor's state while it is open. templ is the template of the output shown, a copy of its
 // output_button_templates entry; button the button under the cursor (start + 8 x grid row + grid

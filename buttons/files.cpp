@@ -10,12 +10,12 @@
 #include "buttons/tables.h"
 #include "platform/console.h"
 #include "platform/files.h"
-#include "shell/boxes.h"
-#include "shell/dravik7.h"
-#include "shell/file_name_box.h"
-#include "shell/screen_kit.h"
-#include "shell/screen_text.h"
-#include "shell/toolkit.h"
+#include "shell/image/image.h"
+#include "shell/kit/boxes.h"
+#include "shell/kit/file_name_box.h"
+#include "shell/kit/input.h"
+#include "shell/kit/screen_kit.h"
+#include "shell/kit/screen_text.h"
 
 namespace {
 

@@ -3,10 +3,11 @@
 #include "buttons/actions.h"
 #include "buttons/edbutens.h"
 #include "platform/console.h"
-#include "shell/dravik7.h"
+#include "shell/image/image.h"
+#include "shell/kit/input.h"
+#include "shell/kit/screen_kit.h"
+// Up into the program's top: leaving the screen draws the main menu again.
 #include "shell/menu.h"
-#include "shell/screen_kit.h"
-#include "shell/toolkit.h"
 
 namespace {
 
@@ -59,5 +60,5 @@ void edit_buttons()
         keystroke = uint8_t(key);
         dispatch_key<button_editor>(KEYS, key, ed);
     }
-    menu_screen();
+    menu_screen();  // up into the program's top, named at the include
 }

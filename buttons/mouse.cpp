@@ -9,10 +9,10 @@
 #include "buttons/screen.h"
 #include "buttons/tables.h"
 #include "platform/console.h"
-#include "shell/dravik7.h"
-#include "shell/screen_kit.h"
-#include "shell/screen_text.h"
-#include "shell/toolkit.h"
+#include "shell/image/image.h"
+#include "shell/kit/input.h"
+#include "shell/kit/screen_kit.h"
+#include "shell/kit/screen_text.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/dravik7.h"
+#include "shell/image/image.h"
 
 void pack_button_file(uint8_t* image)
 {

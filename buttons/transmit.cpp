@@ -8,10 +8,10 @@
 #include "link/wire.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
-#include "shell/dravik7.h"
-#include "shell/progress_box.h"
-#include "shell/screen_text.h"
-#include "shell/toolkit.h"
+#include "shell/image/image.h"
+#include "shell/kit/input.h"
+#include "shell/kit/progress_box.h"
+#include "shell/kit/screen_text.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "comlib/com.h"
 #include "link/wire.h"
-#include "shell/dravik7.h"
+#include "shell/image/image.h"
 
 namespace {
 

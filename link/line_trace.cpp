@@ -13,7 +13,7 @@
 #include "platform/files.h"
 #include "platform/line_watch.h"
 #include "platform/process.h"
-#include "shell/dravik7.h"
+#include "shell/image/image.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "link/line_trace.h"
 #include "link/serial.h"
 #include "link/wire.h"
-#include "shell/dravik7.h"
+#include "shell/image/image.h"
 
 namespace {
 

@@ -6,7 +6,9 @@
 #include "link/serial.h"
 #include "link/wire.h"
 #include "server/server.h"
-#include "shell/dravik7.h"
+#include "shell/image/image.h"
+// Up into xpoint/, by the division of work: a take the frame reports is logged and shown at
+// once, whatever screen is up.
 #include "xpoint/xpoint.h"
 
 namespace {
@@ -31,6 +33,7 @@ void received_take_command()
     uint8_t input = stored_pair(0);
     outputs[output] = input;
     write_server_take(output);
+    // The up-calls into xpoint/ (the tally log and the display), named at the include above.
     if (tally_active == 1)
         write_take_tally(input, output);
     show_reported_take(input, output);

@@ -5,7 +5,7 @@
 #include "comlib/com.h"
 #include "link/line_trace.h"
 #include "platform/process.h"
-#include "shell/dravik7.h"
+#include "shell/image/image.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/backend.h"
 #include "platform/clock.h"
+#include "platform/clock_source.h"
 #include "platform/console_internal.h"
 #include "platform/hardware.h"
 #include "platform/wait.h"

@@ -1,4 +1,5 @@
 // The interrupt vector table, the CPU's interrupt flag and the delivery of IRQs to handlers.
+#include "platform/interrupt_delivery.h"
 #include "platform/io_bus.h"
 #include "platform/ports.h"
 

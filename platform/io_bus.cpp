@@ -2,10 +2,12 @@
 // anything else reads 0xFF), and the servicing that stands in for the hardware running on its own.
 #include <vector>
 
-#include "platform/backend.h"
+#include "platform/clock_source.h"
 #include "platform/console_internal.h"
 #include "platform/hardware.h"
+#include "platform/interrupt_delivery.h"
 #include "platform/io_bus.h"
+#include "platform/line_registry.h"
 #include "platform/ports.h"
 #include "platform/uart8250.h"
 

@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <deque>
 
-#include "platform/backend.h"
+#include "platform/console_backend.h"
+#include "platform/console_input.h"
 #include "platform/console_internal.h"
 #include "platform/hardware.h"
 #include "platform/keyboard.h"

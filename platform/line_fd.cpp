@@ -1,6 +1,6 @@
 #include "platform/line_fd.h"
 
-#include "platform/backend.h"
+#include "platform/clock_source.h"
 
 #include <unistd.h>
 

@@ -6,7 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/backend.h"
+#include "platform/clock_source.h"
+#include "platform/diagnostic.h"
 #include "platform/line_device.h"
 #include "platform/line_sim.h"
 #include "platform/line_tcp.h"

@@ -5,6 +5,8 @@
 #include "platform/io_bus.h"
 #include "platform/line.h"
 #include "platform/line_open.h"
+#include "platform/line_registry.h"
+#include "platform/line_watchers.h"
 
 namespace pc {
 namespace {

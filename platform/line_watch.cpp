@@ -5,8 +5,9 @@
 
 #include <memory>
 
-#include "platform/backend.h"
-#include "platform/io_bus.h"
+#include "platform/clock_source.h"
+#include "platform/line_registry.h"
+#include "platform/line_watchers.h"
 
 namespace pc {
 namespace {

@@ -4,9 +4,10 @@
 #include <algorithm>
 #include <deque>
 
-#include "platform/backend.h"
+#include "platform/console_input.h"
 #include "platform/console_internal.h"
 #include "platform/mousedrv.h"
+#include "platform/screen_cells.h"
 
 namespace pc {
 namespace {

@@ -30,12 +30,16 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "platform/backend.h"
 #include "platform/colours.h"
+#include "platform/console_backend.h"
+#include "platform/console_input.h"
 #include "platform/console_internal.h"
 #include "platform/cp437.h"
+#include "platform/diagnostic.h"
 #include "platform/hardware.h"
 #include "platform/key_decoder.h"
+#include "platform/program_exit.h"
+#include "platform/screen_cells.h"
 #include "platform/steady_time.h"
 #include "platform/wait.h"
 #include "platform/wait_descriptors.h"

@@ -6,7 +6,7 @@
 #pragma once
 #include <memory>
 
-#include "platform/backend.h"
+#include "platform/console_backend.h"
 
 namespace pc {
 

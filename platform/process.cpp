@@ -10,10 +10,14 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/backend.h"
+#include "platform/console_backend.h"
 #include "platform/console_internal.h"
+#include "platform/console_reset.h"
+#include "platform/diagnostic.h"
 #include "platform/presenter.h"
 #include "platform/process.h"
+#include "platform/program_exit.h"
+#include "platform/standard_output.h"
 #include "platform/wait.h"
 
 namespace pc {

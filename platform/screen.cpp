@@ -4,10 +4,11 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/backend.h"
 #include "platform/console.h"
+#include "platform/console_input.h"
 #include "platform/console_internal.h"
 #include "platform/keyboard.h"
+#include "platform/screen_cells.h"
 
 namespace pc {
 namespace {

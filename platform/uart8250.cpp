@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/backend.h"
+#include "platform/clock_source.h"
 
 namespace pc {
 namespace {

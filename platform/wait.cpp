@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "platform/backend.h"
+#include "platform/clock_source.h"
 #include "platform/file_watch.h"
 #include "platform/hardware.h"
 #include "platform/line.h"

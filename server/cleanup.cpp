@@ -2,7 +2,7 @@
 // or held by the server) stops the clean-up there; the request file is the server's and stays.
 #include "platform/files.h"
 #include "server/server.h"
-#include "shell/dravik7.h"
+#include "shell/image/image.h"
 
 namespace {
 

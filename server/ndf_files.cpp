@@ -3,10 +3,11 @@
 // does nothing unless the server exchange is on, and gives up silently after its attempts.
 #include <cstring>
 
+// Up into alphas/, by the division of work: the labels are sorted by the alpha module.
 #include "alphas/edalphas.h"
 #include "server/exchange_file.h"
 #include "server/server.h"
-#include "shell/dravik7.h"
+#include "shell/image/image.h"
 
 namespace {
 
@@ -110,6 +111,7 @@ int write_server_alpha_file()
 {
     if (run_server != 1)
         return 0;
+    // Up into alphas/: the sort is the alpha module's.
     sort_inalphas();
     sort_outalphas();
     return write_exchange_file(ALPHA_FILE, "wb", put_alphas, 0);

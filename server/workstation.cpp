@@ -9,7 +9,8 @@
 #include "platform/files.h"
 #include "server/exchange_file.h"
 #include "server/server.h"
-#include "shell/dravik7.h"
+#include "shell/image/image.h"
+// Up into xpoint/, by the division of work: the server's take requests are made by send_take.
 #include "xpoint/xpoint.h"
 
 namespace {
@@ -67,7 +68,7 @@ void read_workstation_files()
             continue;
         if (input == stuck_input && output == stuck_output)
             return;
-        send_take(output, input);
+        send_take(output, input);  // up into xpoint/: takes are the crosspoint module's
         if (delete_request() == 1) {
             stuck_input = stuck_output = -1;
         } else {

@@ -10,11 +10,11 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
-#include "shell/dravik7.h"
-#include "shell/progress_box.h"
-#include "shell/screen_kit.h"
-#include "shell/screen_text.h"
-#include "shell/toolkit.h"
+#include "shell/image/image.h"
+#include "shell/kit/input.h"
+#include "shell/kit/progress_box.h"
+#include "shell/kit/screen_kit.h"
+#include "shell/kit/screen_text.h"
 
 namespace {
 

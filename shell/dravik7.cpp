@@ -13,10 +13,10 @@
 #include "platform/process.h"
 #include "server/server.h"
 #include "shell/exitfile.h"
+#include "shell/kit/input.h"
+#include "shell/kit/tick.h"
 #include "shell/menu.h"
 #include "shell/retrieve.h"
-#include "shell/tick.h"
-#include "shell/toolkit.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "platform/keyboard.h"
 #include "platform/process.h"
 #include "server/server.h"
-#include "shell/boxes.h"
-#include "shell/dravik7.h"
-#include "shell/screen_text.h"
+#include "shell/image/image.h"
+#include "shell/kit/boxes.h"
+#include "shell/kit/screen_text.h"
 
 namespace {
 

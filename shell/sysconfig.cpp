@@ -6,12 +6,12 @@
 
 #include "platform/console.h"
 #include "platform/files.h"
-#include "shell/boxes.h"
-#include "shell/dravik7.h"
 #include "shell/exitfile.h"
-#include "shell/file_name_box.h"
-#include "shell/screen_kit.h"
-#include "shell/toolkit.h"
+#include "shell/image/image.h"
+#include "shell/kit/boxes.h"
+#include "shell/kit/file_name_box.h"
+#include "shell/kit/input.h"
+#include "shell/kit/screen_kit.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "platform/console.h"
 #include "shell/about_box.h"
 #include "shell/dravik7.h"
+#include "shell/kit/screen_kit.h"
 #include "shell/menu.h"
-#include "shell/screen_kit.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "link/serial.h"
 #include "platform/console.h"
 #include "shell/dravik7.h"
-#include "shell/toolkit.h"
+#include "shell/kit/input.h"
 
 namespace {
 

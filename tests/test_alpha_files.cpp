@@ -15,8 +15,8 @@
 #include "link/serial.h"
 #include "platform/console.h"
 #include "shell/dravik7.h"
-#include "shell/screen_text.h"
-#include "shell/toolkit.h"
+#include "shell/kit/input.h"
+#include "shell/kit/screen_text.h"
 
 namespace {
 

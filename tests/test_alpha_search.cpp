@@ -9,8 +9,8 @@
 #include "harness/harness.h"
 #include "platform/console.h"
 #include "shell/dravik7.h"
-#include "shell/screen_text.h"
-#include "shell/toolkit.h"
+#include "shell/kit/input.h"
+#include "shell/kit/screen_text.h"
 
 namespace {
 

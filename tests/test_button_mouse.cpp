@@ -11,7 +11,7 @@
 #include "link/wire.h"
 #include "platform/console.h"
 #include "shell/dravik7.h"
-#include "shell/toolkit.h"
+#include "shell/kit/input.h"
 
 namespace {
 

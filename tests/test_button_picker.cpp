@@ -10,7 +10,7 @@
 #include "harness/harness.h"
 #include "platform/console.h"
 #include "shell/dravik7.h"
-#include "shell/toolkit.h"
+#include "shell/kit/input.h"
 
 namespace {
 

@@ -10,13 +10,16 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/backend.h"
 #include "platform/colours.h"
 #include "platform/console.h"
+#include "platform/console_backend.h"
+#include "platform/console_input.h"
+#include "platform/console_reset.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/mousedrv.h"
 #include "platform/printer.h"
+#include "platform/screen_cells.h"
 
 namespace {
 

@@ -13,16 +13,16 @@
 #include "harness/harness.h"
 #include "link/serial.h"
 #include "link/wire.h"
-#include "platform/backend.h"
+#include "platform/clock_source.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/line.h"
 #include "platform/line_sim.h"
 #include "shell/dialer.h"
 #include "shell/dravik7.h"
+#include "shell/kit/input.h"
+#include "shell/kit/tick.h"
 #include "shell/menu.h"
-#include "shell/tick.h"
-#include "shell/toolkit.h"
 
 namespace {
 

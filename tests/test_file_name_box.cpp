@@ -6,11 +6,11 @@
 
 #include "harness/harness.h"
 #include "platform/console.h"
-#include "shell/boxes.h"
 #include "shell/dravik7.h"
-#include "shell/file_name_box.h"
+#include "shell/kit/boxes.h"
+#include "shell/kit/file_name_box.h"
+#include "shell/kit/screen_kit.h"
 #include "shell/menu.h"
-#include "shell/screen_kit.h"
 
 using harness::Session;
 

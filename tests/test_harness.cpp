@@ -8,7 +8,7 @@
 #include "harness/harness.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
-#include "shell/toolkit.h"
+#include "shell/kit/input.h"
 
 using harness::Session;
 

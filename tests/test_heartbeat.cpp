@@ -7,12 +7,12 @@
 #include "harness/harness.h"
 #include "link/serial.h"
 #include "link/wire.h"
-#include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "platform/screen_cells.h"
 #include "server/server.h"
 #include "shell/dravik7.h"
-#include "shell/tick.h"
+#include "shell/kit/tick.h"
 #include "test_link_line.h"
 
 namespace {

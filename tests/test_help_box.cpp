@@ -10,9 +10,9 @@
 #include "link/serial.h"
 #include "platform/console.h"
 #include "shell/dravik7.h"
-#include "shell/help_box.h"
+#include "shell/kit/help_box.h"
+#include "shell/kit/screen_kit.h"
 #include "shell/menu.h"
-#include "shell/screen_kit.h"
 #include "sim/wire.h"
 #include "xpoint_test.h"
 

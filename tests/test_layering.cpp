@@ -1,6 +1,8 @@
 // The layering of the source tree: the terminal's code (everything above platform/) includes
 // only its own headers, platform/ headers and the C++ standard library, never an operating
-// system, terminal library or sim/ header; platform/ includes nothing of the terminal.
+// system, terminal library or sim/ header; platform/ includes nothing of the terminal. Inside the
+// terminal the floors point down only: an include from a lower folder into a higher one is a
+// fault unless it is one of the named exceptions below.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +10,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -140,10 +143,58 @@ std::vector<include_line> includes_under(const std::string& folder)
         for (int n = 1; std::getline(in, text); ++n) {
             std::smatch m;
             if (std::regex_search(text, m, directive))
-                found.push_back({folder + "/" + entry.path().filename().string(), n, m[1] == "<", m[2]});
+                found.push_back(
+                    {fs::relative(entry.path(), DRAVIK7_SOURCE_DIR).generic_string(), n, m[1] == "<", m[2]});
         }
     }
     return found;
+}
+
+// The terminal's floors, top first: a folder may include its own floor and those under it. A
+// path's floor is that of its longest folder prefix (shell/kit/ before shell/).
+const std::vector<std::pair<std::string, int>> floors = {
+    {"shell/", 6},                                         // the program's top
+    {"xpoint/", 5},      {"alphas/", 5}, {"buttons/", 5},  // the screens
+    {"shell/kit/", 4},                                     // the screens' kit
+    {"link/", 3},                                          // the controller protocol
+    {"server/", 2},                                        // the server's exchange files
+    {"shell/image/", 1},                                   // the process-wide tables
+    {"comlib/", 0},                                        // the serial port library
+};
+
+int floor_of(const std::string& path)
+{
+    int floor = -1;
+    size_t matched = 0;
+    for (const auto& [folder, level] : floors)
+        if (path.rfind(folder, 0) == 0 && folder.size() > matched) {
+            floor = level;
+            matched = folder.size();
+        }
+    return floor;
+}
+
+// The includes that point up on purpose, each named where it is made. They come from the
+// division of work between the subsystems, or from a screen handing back to the main menu.
+struct upward_include {
+    std::string file, name, why;
+};
+const std::vector<upward_include> upward_exceptions = {
+    {"link/received.cpp", "xpoint/xpoint.h",
+     "the receive handlers apply a take or a map at once, whatever screen is up"},
+    {"server/workstation.cpp", "xpoint/xpoint.h", "the server makes its takes through send_take"},
+    {"server/ndf_files.cpp", "alphas/edalphas.h", "the server's label file is sorted by the alpha module"},
+    {"xpoint/loop.cpp", "shell/menu.h", "leaving the crosspoint map draws the main menu again"},
+    {"alphas/loop.cpp", "shell/menu.h", "leaving the alpha editor draws the main menu again"},
+    {"buttons/loop.cpp", "shell/menu.h", "leaving the button editor draws the main menu again"},
+};
+
+bool is_upward_exception(const include_line& inc)
+{
+    for (const upward_include& e : upward_exceptions)
+        if (e.file == inc.file && e.name == inc.name)
+            return true;
+    return false;
 }
 
 bool under_terminal_folder(const std::string& name)
@@ -179,4 +230,30 @@ TEST(Layering, PlatformIncludesNothingOfTheTerminal)
     for (const include_line& inc : includes)
         EXPECT_FALSE(!inc.angled && under_terminal_folder(inc.name))
             << inc.file << ":" << inc.line << " includes \"" << inc.name << "\"";
+}
+
+TEST(Layering, TheFloorsPointDownApartFromTheNamedExceptions)
+{
+    std::set<std::pair<std::string, std::string>> exceptions_seen;
+    for (const std::string& folder : terminal_folders) {
+        for (const include_line& inc : includes_under(folder)) {
+            if (inc.angled || !under_terminal_folder(inc.name))
+                continue;
+            int from = floor_of(inc.file), to = floor_of(inc.name);
+            ASSERT_GE(from, 0) << inc.file << " is on no floor";
+            ASSERT_GE(to, 0) << inc.name << " is on no floor";
+            if (to <= from)
+                continue;
+            if (is_upward_exception(inc)) {
+                exceptions_seen.insert({inc.file, inc.name});
+                continue;
+            }
+            ADD_FAILURE() << inc.file << ":" << inc.line << " includes \"" << inc.name
+                          << "\" from a floor below it";
+        }
+    }
+    // An exception that is no longer made leaves the list, so that none stands ready for a new one.
+    for (const upward_include& e : upward_exceptions)
+        EXPECT_EQ(exceptions_seen.count({e.file, e.name}), 1u)
+            << e.file << " no longer includes " << e.name << " (" << e.why << "): drop it from the list";
 }

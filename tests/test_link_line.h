@@ -12,7 +12,7 @@
 #include "harness/scripted_line.h"
 #include "link/serial.h"
 #include "link/wire.h"
-#include "platform/backend.h"
+#include "platform/console_reset.h"
 #include "platform/hardware.h"
 #include "platform/line.h"
 #include "shell/dravik7.h"

@@ -9,8 +9,8 @@
 #include "harness/harness.h"
 #include "platform/console.h"
 #include "shell/dravik7.h"
+#include "shell/kit/input.h"
 #include "shell/menu.h"
-#include "shell/toolkit.h"
 
 using harness::Session;
 

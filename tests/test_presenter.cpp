@@ -13,12 +13,14 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "platform/backend.h"
 #include "platform/console.h"
+#include "platform/console_backend.h"
+#include "platform/console_reset.h"
 #include "platform/keyboard.h"
 #include "platform/mousedrv.h"
 #include "platform/presenter.h"
 #include "platform/process.h"
+#include "platform/program_exit.h"
 
 namespace {
 

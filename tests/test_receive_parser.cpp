@@ -9,10 +9,13 @@
 
 #include "harness/harness.h"
 #include "harness/work_dir.h"
-#include "platform/backend.h"
 #include "platform/console.h"
+#include "platform/console_reset.h"
+#include "platform/program_exit.h"
+#include "platform/screen_cells.h"
+#include "platform/standard_output.h"
 #include "server/server.h"
-#include "shell/toolkit.h"
+#include "shell/kit/input.h"
 #include "test_link_line.h"
 #include "xpoint_test.h"
 

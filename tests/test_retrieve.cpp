@@ -12,11 +12,11 @@
 #include "harness/harness.h"
 #include "harness/messages.h"
 #include "link/serial.h"
-#include "platform/backend.h"
+#include "platform/clock_source.h"
 #include "platform/console.h"
 #include "shell/dravik7.h"
+#include "shell/kit/progress_box.h"
 #include "shell/menu.h"
-#include "shell/progress_box.h"
 #include "shell/retrieve.h"
 #include "sim/wire.h"
 

@@ -10,8 +10,8 @@
 #include "harness/harness.h"
 #include "platform/console.h"
 #include "shell/dravik7.h"
-#include "shell/screen_kit.h"
-#include "shell/screen_text.h"
+#include "shell/kit/screen_kit.h"
+#include "shell/kit/screen_text.h"
 #include "sim/wire.h"
 #include "xpoint_test.h"
 

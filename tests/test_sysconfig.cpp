@@ -13,10 +13,10 @@
 #include "link/serial.h"
 #include "platform/console.h"
 #include "shell/dravik7.h"
+#include "shell/kit/screen_kit.h"
+#include "shell/kit/tick.h"
 #include "shell/menu.h"
-#include "shell/screen_kit.h"
 #include "shell/sysconfig.h"
-#include "shell/tick.h"
 #include "sim/wire.h"
 
 namespace {

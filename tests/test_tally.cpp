@@ -8,7 +8,7 @@
 
 #include "harness/harness.h"
 #include "shell/dravik7.h"
-#include "shell/toolkit.h"
+#include "shell/kit/input.h"
 #include "sim/wire.h"
 #include "xpoint/xpoint.h"
 #include "xpoint_test.h"

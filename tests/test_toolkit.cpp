@@ -10,9 +10,11 @@
 #include "harness/picture.h"
 #include "platform/console.h"
 #include "shell/dravik7.h"
+#include "shell/kit/boxes.h"
+#include "shell/kit/file_name_box.h"
+#include "shell/kit/input.h"
+#include "shell/kit/tick.h"
 #include "shell/menu.h"
-#include "shell/tick.h"
-#include "shell/toolkit.h"
 
 using harness::Session;
 

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "harness/fake_clock.h"
-#include "platform/backend.h"
+#include "platform/clock_source.h"
+#include "platform/console_backend.h"
 #include "platform/hardware.h"
 #include "platform/ports.h"
 #include "test_uart_line.h"

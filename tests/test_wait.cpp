@@ -16,8 +16,10 @@
 #include <unistd.h>
 
 #include "harness/fake_clock.h"
-#include "platform/backend.h"
+#include "platform/clock_source.h"
+#include "platform/console_backend.h"
 #include "platform/console_internal.h"
+#include "platform/console_reset.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/wait.h"

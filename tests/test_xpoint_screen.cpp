@@ -11,7 +11,7 @@
 #include "harness/picture.h"
 #include "platform/console.h"
 #include "shell/dravik7.h"
-#include "shell/toolkit.h"
+#include "shell/kit/input.h"
 #include "sim/wire.h"
 #include "xpoint/xpoint.h"
 #include "xpoint_test.h"

@@ -4,10 +4,10 @@
 
 #include "link/serial.h"
 #include "platform/console.h"
-#include "shell/dravik7.h"
-#include "shell/help_box.h"
-#include "shell/screen_text.h"
-#include "shell/toolkit.h"
+#include "shell/image/image.h"
+#include "shell/kit/help_box.h"
+#include "shell/kit/input.h"
+#include "shell/kit/screen_text.h"
 #include "xpoint/grid.h"
 #include "xpoint/xpoint.h"
 

@@ -2,7 +2,7 @@
 // the shown input numbers (1-9, 10-19, ..., 50-60 on the first page).
 #include "xpoint/grid.h"
 
-#include "shell/dravik7.h"
+#include "shell/image/image.h"
 
 // Offsets at which a new group starts; each one pushes the rest a column to the right.
 static const int group_starts[] = {9, 19, 29, 39, 49};

@@ -1,10 +1,11 @@
 // The crosspoint display's polling loop and its key map. The screen always opens on the first
 // input and output page with the first crosspoint selected, and hands back to the main menu.
 #include "platform/console.h"
-#include "shell/dravik7.h"
+#include "shell/image/image.h"
+#include "shell/kit/input.h"
+#include "shell/kit/screen_kit.h"
+// Up into the program's top: leaving the screen draws the main menu again.
 #include "shell/menu.h"
-#include "shell/screen_kit.h"
-#include "shell/toolkit.h"
 #include "xpoint/actions.h"
 #include "xpoint/grid.h"
 #include "xpoint/xpoint.h"
@@ -48,5 +49,5 @@ void crosspoint_map()
     xpoint_screen();
     setcursortype(CURSOR_UNDERLINE);
     run_screen(screen, s, s.run);
-    menu_screen();
+    menu_screen();  // up into the program's top, named at the include
 }

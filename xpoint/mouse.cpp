@@ -1,9 +1,9 @@
 // The mouse on the crosspoint display: the labels of the crosspoint under the pointer, and the
 // regions a left-button press acts on (function bar, input header, output names, the grid).
 #include "platform/console.h"
-#include "shell/dravik7.h"
-#include "shell/screen_kit.h"
-#include "shell/toolkit.h"
+#include "shell/image/image.h"
+#include "shell/kit/input.h"
+#include "shell/kit/screen_kit.h"
 #include "xpoint/actions.h"
 #include "xpoint/grid.h"
 #include "xpoint/xpoint.h"

@@ -7,8 +7,8 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
-#include "shell/dravik7.h"
-#include "shell/toolkit.h"
+#include "shell/image/image.h"
+#include "shell/kit/input.h"
 #include "xpoint/xpoint.h"
 
 void send_take(int output, int input)

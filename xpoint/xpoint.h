@@ -5,7 +5,7 @@
 
 #include <span>
 
-#include "shell/screen_kit.h"
+#include "shell/kit/screen_kit.h"
 #include "xpoint/actions.h"
 #include "xpoint/grid.h"
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/backend.h"
+#include "platform/clock_source.h"
 
 namespace harness {
 

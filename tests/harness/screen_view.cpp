@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "harness/harness.h"
-#include "platform/backend.h"
+#include "platform/screen_cells.h"
 
 namespace harness {
 namespace {

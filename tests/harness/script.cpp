@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <sstream>
 
+#include "platform/console_input.h"
 #include "platform/console_internal.h"
+#include "platform/screen_cells.h"
 
 namespace harness {
 namespace {

@@ -11,7 +11,7 @@
 #include "harness/fake_clock.h"
 #include "harness/harness.h"
 #include "harness/scripted_line.h"
-#include "platform/backend.h"
+#include "platform/console_backend.h"
 
 namespace harness {
 

@@ -15,9 +15,13 @@
 #include "harness/script.h"
 #include "harness/scripted_line.h"
 #include "harness/work_dir.h"
-#include "platform/backend.h"
+#include "platform/clock_source.h"
+#include "platform/console_backend.h"
+#include "platform/console_reset.h"
 #include "platform/hardware.h"
 #include "platform/line.h"
+#include "platform/program_exit.h"
+#include "platform/standard_output.h"
 #include "shell/dravik7.h"
 
 namespace harness {

@@ -1,10 +1,10 @@
 // The progress boxes: the corner box's frame, shadow and save slot, and the track of blocks.
-#include "shell/progress_box.h"
+#include "shell/kit/progress_box.h"
 
 #include "platform/console.h"
-#include "shell/dravik7.h"
-#include "shell/screen_text.h"
-#include "shell/toolkit.h"
+#include "shell/image/image.h"
+#include "shell/kit/input.h"
+#include "shell/kit/screen_text.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // shadow. Carriage return and line feed move the writing position; every other byte is one cell,
 // so nothing in a help file can move the cursor or reach the terminal as a control. A long text
 // leaves its last 16 rows in view.
-#include "shell/help_box.h"
+#include "shell/kit/help_box.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -10,11 +10,11 @@
 #include "link/serial.h"
 #include "platform/console.h"
 #include "platform/files.h"
-#include "shell/boxes.h"
-#include "shell/dravik7.h"
-#include "shell/screen_kit.h"
-#include "shell/screen_text.h"
-#include "shell/toolkit.h"
+#include "shell/image/image.h"
+#include "shell/kit/boxes.h"
+#include "shell/kit/input.h"
+#include "shell/kit/screen_kit.h"
+#include "shell/kit/screen_text.h"
 
 namespace {
 

@@ -1,13 +1,14 @@
 // The typing loop of the file boxes, on the screen kit: a key table for the name and the two
 // click regions of the box's "<Enter>" and "<ESC>".
-#include "shell/file_name_box.h"
+#include "shell/kit/file_name_box.h"
 
 #include "platform/console.h"
 #include "platform/files.h"
-#include "shell/boxes.h"
-#include "shell/dravik7.h"
-#include "shell/screen_kit.h"
-#include "shell/toolkit.h"
+#include "shell/image/image.h"
+#include "shell/kit/boxes.h"
+#include "shell/kit/input.h"
+#include "shell/kit/screen_kit.h"
+#include "shell/kit/screen_text.h"
 
 namespace {
 
@@ -76,6 +77,24 @@ click_region<name_entry> cells(int c0, int c1, int r)
 }
 
 }  // namespace
+
+void put_file_box(int x, int y, const char* header)
+{
+    static const char* const enter_esc = "<Enter>             <ESC>        ";
+    mouse(MOUSE_HIDE);
+    draw_file_box_frame(x, y, header);
+    const screen_text texts[] = {
+        {x + 2, y + 1, LIGHTGRAY, BROWN, "FILENAME:"},
+        {x + 2, y + 2, BLUE, BROWN, enter_esc},
+        {x + 10, y + 2, LIGHTGRAY, BROWN, "to Continue"},
+        {x + 28, y + 2, LIGHTGRAY, BROWN, "to Quit"},
+        {x + 11, y + 1, WHITE, LIGHTGRAY, "                       "},
+    };
+    for (const screen_text& t : texts)
+        put_text_at(t.x, t.y, t.fg, t.bg, t.text);
+    gotoxy(x + 12, y + 1);
+    mouse(MOUSE_SHOW);
+}
 
 open_box open_file_name_box(const file_name_box& box)
 {

@@ -2,6 +2,8 @@
 // image that mirrors the frame's configuration. Every module works on these in place; they are
 // defined once, in image.cpp, with their start-up defaults. Their widths are fixed: settings,
 // flags and counters 16-bit (int16_t), the missed-poll count 32-bit, bytes 8-bit unsigned.
+// Floor: shell/image/, the terminal's bottom over platform/; every module that needs only the
+// tables includes this header, not the main module's.
 #pragma once
 #include <cstdint>
 

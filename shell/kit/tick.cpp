@@ -1,7 +1,7 @@
 // The clock tick and controller heartbeat. Every polling loop calls do_time on every pass; once
 // per second it judges the connection from the poll replies, sends the next map request or poll
 // and, on the screens that show the status line, redraws the clock and CONNECTED on row 25.
-#include "shell/tick.h"
+#include "shell/kit/tick.h"
 
 #include <cstring>
 #include <ctime>
@@ -11,9 +11,9 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "server/server.h"
-#include "shell/dravik7.h"
-#include "shell/screen_text.h"
-#include "shell/toolkit.h"
+#include "shell/image/image.h"
+#include "shell/kit/input.h"
+#include "shell/kit/screen_text.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
-// The screen toolkit every screen shares: the save slots for the rectangle under a box, the
-// mouse driver call with its register mirror m1..m4, the key reader, the file-name box and the
-// modal message box. The screens' loops, tables and frames are in screen_kit.h, boxes.h and
-// screen_text.h.
+// The kit's bottom: the key codes and the key reader, the mouse driver call with its register
+// mirror m1..m4, the left-button read and the two save slots for the rectangle under a box. It
+// stands on the image and platform/ alone; the rest of the kit (loops, boxes, texts) stands on it.
+// Floor: shell/kit/, the screens' kit, under the screens and over link/, server/ and the image;
+// it calls no screen and nothing of the program's top.
 #pragma once
 #include <cstdint>
 
@@ -54,20 +55,5 @@ int mouse(int mc);
 void setmouse_TEXT();
 // Result: 0 when no key is waiting (nothing is taken); else the next key's code (see above).
 int read_key();
-// Draws the file-name box at (x, y), 37 by 4 cells, with header in its title field, "FILENAME:",
-// "<Enter> to Continue <ESC> to Quit" and the 23-cell entry field; leaves the cursor at
-// (x + 12, y + 1) in white on light grey. It neither saves the screen nor reads keys: see
-// file_name_box.h for the whole box.
-void put_file_box(int x, int y, const char* header);
-// Shows message in a box at (x, y) (saved in slot 2, the pointer hidden) and waits for ESC,
-// running the receive and server-file pumps but not the tick; other keys and the mouse do
-// nothing. Then gives back the screen and the cursor and shows the pointer.
-void put_message_box(int x, int y, const char* header, const char* message);
-
 // Reads the mouse (m1..m4 cleared, function 3); result 1 while the left button is down.
 int left_button_down();
-// The file box and the message box: 37 columns by 4 rows, double frame, light grey on brown,
-// a 17-cell title field from column 10 and the header in white from column 12.
-enum { FILE_BOX_WIDTH = 37, FILE_BOX_HEIGHT = 4 };
-// Draws that frame at (x, y) with the header (pointer hidden by the caller).
-void draw_file_box_frame(int x, int y, const char* header);

@@ -3,6 +3,8 @@
 // scrolls the screen: a CR, LF or BEL in a label from the controller shows as its code page 437
 // glyph in its own cell, and a text never runs past column 80. Positions are screen cells
 // (column, row) from 1, with the text window at its full-screen default.
+// Floor: shell/kit/, the screens' kit, under the screens and over link/, server/ and the image;
+// it calls no screen and nothing of the program's top.
 #pragma once
 
 // One fixed text of a screen: where, in which colours, what.

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/image.h"
+#include "shell/image/image.h"
 
 // Settings.
 int16_t port;

@@ -1,12 +1,15 @@
-// The frame, shadow and save-slot helpers every box is drawn and put away with.
-#include "shell/boxes.h"
+// The frame, shadow and save-slot helpers every box is drawn and put away with, and the two
+// boxes of the file box frame: the file box and the message box that waits for ESC.
+#include "shell/kit/boxes.h"
 
 #include <cstdlib>
 
 #include "platform/console.h"
-#include "shell/dravik7.h"
-#include "shell/screen_text.h"
-#include "shell/toolkit.h"
+#include "platform/keyboard.h"
+#include "shell/image/image.h"
+#include "shell/kit/input.h"
+#include "shell/kit/screen_kit.h"
+#include "shell/kit/screen_text.h"
 
 const frame_lines SINGLE_FRAME = {GLYPH_H_LINE,    GLYPH_V_LINE,      GLYPH_TOP_LEFT,
                                   GLYPH_TOP_RIGHT, GLYPH_BOTTOM_LEFT, GLYPH_BOTTOM_RIGHT};
@@ -17,6 +20,8 @@ const frame_lines DOUBLE_FRAME = {GLYPH_DOUBLE_H,           GLYPH_DOUBLE_V,
 namespace {
 
 enum { COLUMNS = 80 };
+
+const title_field file_box_title[] = {{9, 17}};
 
 // One border or side row: left glyph, width - 2 fill glyphs, right glyph.
 void frame_row(char* row, int width, unsigned char left, unsigned char fill, unsigned char right)
@@ -81,4 +86,30 @@ void close_box(const open_box& box)
     block = nullptr;
     gotoxy(box.cursor_x, box.cursor_y);
     mouse(MOUSE_SHOW);
+}
+
+void draw_file_box_frame(int x, int y, const char* header)
+{
+    draw_frame(x, y, FILE_BOX_WIDTH, FILE_BOX_HEIGHT, DOUBLE_FRAME, LIGHTGRAY, BROWN, file_box_title);
+    put_text_at(x + 11, y, WHITE, BROWN, header);
+}
+
+void put_message_box(int x, int y, const char* header, const char* message)
+{
+    open_box box = open_box_over(2, x, y, x + 37, y + 3);
+    draw_file_box_frame(x, y, header);
+    put_text_at(x + 2, y + 2, LIGHTGRAY, BROWN, "Hit ESC Key To Continue..,");
+    put_repeated(x + 2, y + 1, BLUE, LIGHTGRAY, ' ', 32);
+    put_text_at(x + 2, y + 1, BLUE, LIGHTGRAY, message);
+
+    // No tick here: the clock and the polls stand still while the box is up. The pointer stays
+    // hidden and the mouse is not looked at.
+    keystroke = 0;
+    while (keystroke != KEY_ESC) {
+        polling_pass(PASS_SERVER_FILES);
+        if (kbhit())
+            keystroke = uint8_t(read_key());
+    }
+    mouse(MOUSE_SHOW);
+    close_box(box);
 }

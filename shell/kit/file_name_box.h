@@ -1,14 +1,22 @@
-// The typed file name of the file boxes: the file box of the toolkit with its FILENAME field,
+// The typed file name of the file boxes: the file box (put_file_box) with its FILENAME field,
 // where the operator types a name of up to 12 characters ("." to "~": no space, no hyphen),
 // takes the last one back with Backspace, and ends with Enter or ESC, or a click on the box's
 // "<Enter>" or "<ESC>". The complete-system files, the label files and the button files each
 // open one, set as their screens need it, and show the same file error box over it when a file
 // cannot be opened or written.
+// Floor: shell/kit/, the screens' kit, under the screens and over link/, server/ and the image;
+// it calls no screen and nothing of the program's top.
 #pragma once
 #include <cstdio>
 #include <functional>
 
 enum { FILE_NAME_LENGTH = 12 };
+
+// Draws the file-name box at (x, y), 37 by 4 cells, with header in its title field, "FILENAME:",
+// "<Enter> to Continue <ESC> to Quit" and the 23-cell entry field; leaves the cursor at
+// (x + 12, y + 1) in white on light grey. It neither saves the screen nor reads keys: open_file_name_box
+// and read_file_name below make the whole box.
+void put_file_box(int x, int y, const char* header);
 
 // How one file box behaves.
 struct file_name_box {

@@ -1,41 +1,14 @@
-// Boxes said once: the code page 437 glyphs by name, the single and double frame with its
-// bracketed title fields, the shadow beside and under a box, and the opening and closing of a
-// box over what it covers. A box saves the rectangle it covers in one of the two save slots
-// when it opens and gives it back, with the cursor where it found it, when it closes: slot 1 for
-// the boxes a screen opens, slot 2 for the message box and the About box, which may open over
-// them.
+// Boxes said once: the single and double frame with its bracketed title fields (the glyphs by
+// name are in glyphs.h), the shadow beside and under a box, the opening and closing of a box over
+// what it covers, and the file box frame with the message box drawn in it. A box saves the
+// rectangle it covers in one of the two save slots when it opens and gives it back, with the
+// cursor where it found it, when it closes: slot 1 for the boxes a screen opens, slot 2 for the
+// message box and the About box, which may open over them.
+// Floor: shell/kit/, the screens' kit, under the screens and over link/, server/ and the image;
+// it calls no screen and nothing of the program's top.
 #pragma once
 
-// Code page 437 glyphs of frames, shades and arrows.
-enum : unsigned char {
-    GLYPH_H_LINE = 0xC4,               // ─
-    GLYPH_V_LINE = 0xB3,               // │
-    GLYPH_TOP_LEFT = 0xDA,             // ┌
-    GLYPH_TOP_RIGHT = 0xBF,            // ┐
-    GLYPH_BOTTOM_LEFT = 0xC0,          // └
-    GLYPH_BOTTOM_RIGHT = 0xD9,         // ┘
-    GLYPH_TEE_DOWN = 0xC2,             // ┬
-    GLYPH_TEE_UP = 0xC1,               // ┴
-    GLYPH_TEE_RIGHT = 0xC3,            // ├
-    GLYPH_TEE_LEFT = 0xB4,             // ┤
-    GLYPH_CROSS = 0xC5,                // ┼
-    GLYPH_DOUBLE_H = 0xCD,             // ═
-    GLYPH_DOUBLE_V = 0xBA,             // ║
-    GLYPH_DOUBLE_TOP_LEFT = 0xC9,      // ╔
-    GLYPH_DOUBLE_TOP_RIGHT = 0xBB,     // ╗
-    GLYPH_DOUBLE_BOTTOM_LEFT = 0xC8,   // ╚
-    GLYPH_DOUBLE_BOTTOM_RIGHT = 0xBC,  // ╝
-    GLYPH_LIGHT_SHADE = 0xB0,          // ░
-    GLYPH_MEDIUM_SHADE = 0xB1,         // ▒
-    GLYPH_DARK_SHADE = 0xB2,           // ▓
-    GLYPH_FULL_BLOCK = 0xDB,           // █
-    GLYPH_ARROW_UP = 0x18,             // ↑
-    GLYPH_ARROW_DOWN = 0x19,           // ↓
-    GLYPH_ARROW_RIGHT = 0x1A,          // →
-    GLYPH_ARROW_LEFT = 0x1B,           // ←
-    GLYPH_DOUBLE_LEFT = 0xAE,          // «
-    GLYPH_DOUBLE_RIGHT = 0xAF,         // »
-};
+#include "shell/kit/glyphs.h"
 
 // The lines of a frame.
 struct frame_lines {
@@ -83,3 +56,13 @@ open_box open_box_over(int slot, int x, int y, int x1, int y1);
 // shows the pointer (hide and show balanced: a box that kept the pointer hidden while it was up
 // shows it first).
 void close_box(const open_box& box);
+
+// The file box and the message box: 37 columns by 4 rows, double frame, light grey on brown,
+// a 17-cell title field from column 10 and the header in white from column 12.
+enum { FILE_BOX_WIDTH = 37, FILE_BOX_HEIGHT = 4 };
+// Draws that frame at (x, y) with the header (pointer hidden by the caller).
+void draw_file_box_frame(int x, int y, const char* header);
+// Shows message in a box at (x, y) (saved in slot 2, the pointer hidden) and waits for ESC,
+// running the receive and server-file pumps but not the tick; other keys and the mouse do
+// nothing. Then gives back the screen and the cursor and shows the pointer.
+void put_message_box(int x, int y, const char* header, const char* message);

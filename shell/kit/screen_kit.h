@@ -12,14 +12,16 @@
 // acts). A region acts on the press at once, after the button has come up, or both; while the
 // button is held the loop goes on with the receive and server-file pumps, so the link never
 // stops. The two-row key legend at the foot of a screen is drawn from a table of its keys.
+// Floor: shell/kit/, the screens' kit, under the screens and over link/, server/ and the image;
+// it calls no screen and nothing of the program's top.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <type_traits>
 
-#include "shell/dravik7.h"
-#include "shell/toolkit.h"
+#include "shell/image/image.h"
+#include "shell/kit/input.h"
 
 // What a polling pass runs besides the receive pump, which always runs.
 enum {

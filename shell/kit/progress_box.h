@@ -3,9 +3,11 @@
 // title field, an "ESC" field and a shadow) serves the configuration retrieval and the modem
 // dialer; it holds the rectangle (40, 20)-(79, 24) under it in save slot 1. The label and button
 // sends draw their own frame at a place of their choosing and fill a progress track of blocks.
+// Floor: shell/kit/, the screens' kit, under the screens and over link/, server/ and the image;
+// it calls no screen and nothing of the program's top.
 #pragma once
 
-#include "shell/boxes.h"
+#include "shell/kit/boxes.h"
 
 enum { PROGRESS_BOX_X = 40, PROGRESS_BOX_Y = 20, PROGRESS_BOX_WIDTH = 37, PROGRESS_BOX_HEIGHT = 4 };
 

@@ -1,5 +1,7 @@
 // The help viewer: a help file's text in the cyan box that the crosspoint display and the two
 // editors open with F1 or their "Help" key. The link keeps being serviced while it is up.
+// Floor: shell/kit/, the screens' kit, under the screens and over link/, server/ and the image;
+// it calls no screen and nothing of the program's top.
 #pragma once
 
 enum { HELP_FILE_MISSING = 99 };

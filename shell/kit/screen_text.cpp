@@ -1,10 +1,10 @@
 // The one-cell-per-character writer behind every text the screens show.
-#include "shell/screen_text.h"
+#include "shell/kit/screen_text.h"
 
 #include <cstring>
 
 #include "platform/console.h"
-#include "shell/toolkit.h"
+#include "shell/kit/input.h"
 
 namespace {
 

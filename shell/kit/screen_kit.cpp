@@ -1,13 +1,13 @@
 // The polling pass every screen runs, the wait for a held button that keeps it running, and the
 // key legend at the foot of the full-screen displays and the shaded backdrop behind the menu.
-#include "shell/screen_kit.h"
+#include "shell/kit/screen_kit.h"
 
 #include "link/serial.h"
 #include "platform/console.h"
 #include "server/server.h"
-#include "shell/boxes.h"
-#include "shell/screen_text.h"
-#include "shell/tick.h"
+#include "shell/kit/glyphs.h"
+#include "shell/kit/screen_text.h"
+#include "shell/kit/tick.h"
 
 int16_t polling_pass(int flags)
 {
