@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
+#include "shell/image/exit_status.h"
 #include "shell/image/image.h"
 
 int read_alpha_record(FILE* file, char* slot)
@@ -29,7 +30,7 @@ void setup_default_alphas()
         pc_printf("Error Opening Default Alpha File.\r\n");
         pc_printf("Hit Any Key To Return To System..,");
         bioskey(0);
-        pc_exit(1);
+        pc_exit(EXIT_NO_DEFAULT_LABELS);
     }
     for (int k = 0; k < CHANNELS; ++k)
         read_alpha_record(file, input_alphas[k]);

@@ -1,10 +1,12 @@
 // Opening the controller line at start-up. A port that cannot be set up ends the program with a
-// line on standard output; there is nothing useful the terminal could do without it.
+// line on standard output and its own exit status; there is nothing useful the terminal could do
+// without it.
 #include "link/serial.h"
 
 #include "comlib/com.h"
 #include "link/line_trace.h"
 #include "platform/process.h"
+#include "shell/image/exit_status.h"
 #include "shell/image/image.h"
 
 namespace {
@@ -12,7 +14,7 @@ namespace {
 [[noreturn]] void fail(const char* line)
 {
     pc_printf("%s", line);
-    pc_exit(0);
+    pc_exit(EXIT_NO_LINE);
 }
 
 }  // namespace

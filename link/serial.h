@@ -20,7 +20,7 @@ enum {
 
 // Opens the port in `port` with the settings of the command line (baudrate, parity, data_bits,
 // stopbit), its 4000-byte receive ring and its interrupt handler. On failure the program ends
-// (exit code 0) after one line on standard output naming the step that failed.
+// (exit status EXIT_NO_LINE) after one line on standard output naming the step that failed.
 void setup_ports();
 // The receive pump: takes every byte the receive ring holds and runs it through the parser;
 // each complete, checked frame is applied at once by its handler below, and a poll reply sets

@@ -59,12 +59,15 @@ time_t pc_time() {
 
 long long pc_clock_ms() { return pc::source->now_ms(); }
 
+// A signal's shutdown runs from the pause too: the dialer pauses for seconds.
 void delay(unsigned ms) {
     pc::present_now();
+    pc::run_pending_shutdown();
     int64_t end = pc::source->now_ms() + ms;
     for (int64_t now = pc::source->now_ms(); now < end; now = pc::source->now_ms()) {
         ++pc::naps;
         pc::source->sleep_ms(unsigned(std::min(end - now, pc::SERVICE_SLICE_MS)));
         pc::hardware_poll();
+        pc::run_pending_shutdown();
     }
 }

@@ -32,6 +32,8 @@ bool hung_up();
 // run_pending_shutdown calls the registered handler, or throws ProgramExit without one.
 void request_shutdown(int signal_number);
 void run_pending_shutdown();
+// A signal has asked for a shutdown that has not run yet (a wait outside the polls gives up).
+bool shutdown_requested();
 
 // Reports how many mouse reports have arrived so far (to tell whether a poll found input).
 long mouse_reports_seen();

@@ -85,10 +85,13 @@ void lower_timeout(int64_t& timeout_us, int64_t us) {
 }
 
 // The program polls for an empty transmitter: the screen is presented (a progress bar fills while
-// a long message goes out) and the program sleeps until the shift register has finished its byte.
+// a long message goes out; a box is up before a stalled line holds its first byte), a shutdown
+// that a signal asked for runs (a send of minutes must not hold off a terminate), and the program
+// sleeps until the shift register has finished its byte or the stalled line is tried again.
 void wait_for_transmitter(const Uart8250& uart) {
     present_screen_only();
-    int64_t due = uart.transmitter_busy_us();
+    run_pending_shutdown();
+    int64_t due = uart.transmitter_wait_us();
     if (due > 0) clock_sleep_us(due);
 }
 

@@ -15,6 +15,7 @@
 #include "platform/console_reset.h"
 #include "platform/diagnostic.h"
 #include "platform/presenter.h"
+#include "platform/printer.h"
 #include "platform/process.h"
 #include "platform/program_exit.h"
 #include "platform/standard_output.h"
@@ -86,6 +87,8 @@ void request_shutdown(int signal_number) {
     pending_signal = signal_number;
     wake_from_signal();  // the program may be asleep in its wait
 }
+
+bool shutdown_requested() { return pending_signal != 0; }
 
 void run_pending_shutdown() {
     int sig = pending_signal;
@@ -173,6 +176,7 @@ int pc_run(int (*program)(int, char**), int argc, char** argv) {
         pc::set_console_backend(nullptr);
         pc::running_backend = nullptr;
         if (!pc::stdout_direct) pc::write_all(1, pc::captured_stdout);
+        pc::reap_printer_commands();  // a print command's late failure is said with the rest
         pc::write_all(2, pc::queued_diagnostics);
         pc::queued_diagnostics.clear();
     };

@@ -18,6 +18,8 @@ void pc_warning(const char* text);
 [[noreturn]] void pc_exit(int code);
 // Registers the routine run when SIGHUP, SIGTERM or SIGINT arrives: it is called from the next
 // input test or wait (never from the signal handler itself) and is expected to end the program.
+// Waiting for a UART's transmitter and a pause (delay) count as waits, so a long send or pause is
+// abandoned where it stands when the routine ends the program.
 // A signal that comes while it runs is not acted on. With no routine (nullptr, the default) such
 // a signal ends the program at once, with code 128 + the signal's number, also inside the
 // routine: that is how a shutdown that can save nothing more lets itself be interrupted.

@@ -10,7 +10,7 @@ namespace {
 constexpr unsigned CLOCK_RATE = 115200;  // 1.8432 MHz / 16
 // Both on the clock source, so that a test's fake clock moves while a program waits on a stall.
 constexpr int64_t STALL_LIMIT_MS = 2000;
-// A program polling for "transmitter empty" while the line is stalled waits this long per read.
+// A program polling for "transmitter empty" while the line is stalled waits this long per look.
 constexpr int64_t STALL_RETRY_US = 1000;
 // Line time a bursty line may hand over at once, what it carried while the program was busy (see
 // the header); at least a few characters, so that a short message is never held up. Half a second
@@ -62,12 +62,8 @@ uint8_t Uart8250::read(unsigned offset) {
     case LCR: return lcr_;
     case MCR: return mcr_;
     case LSR: {
-        if (tx_held_) {
-            clock_sleep_us(STALL_RETRY_US);
-            retry_transmit();
-        }
         uint8_t value = line_status();
-        polled_busy_ = busy_;
+        polled_busy_ = busy_ || tx_held_;
         lsr_ &= uint8_t(~LSR_ERRORS);
         return value;
     }
@@ -158,6 +154,8 @@ int64_t Uart8250::transmitter_busy_us() const {
     int64_t left = busy_until_us_ - character_us_ - now_us();
     return left > 0 ? left : 0;
 }
+
+int64_t Uart8250::transmitter_wait_us() const { return tx_held_ ? STALL_RETRY_US : transmitter_busy_us(); }
 
 int64_t Uart8250::transmit_due_us() const { return busy_ && (ier_ & IER_TX) ? transmitter_busy_us() : -1; }
 

@@ -10,19 +10,20 @@
 // start bit, data bits, parity and stop bits at 115200 / divisor baud, counted on the platform's
 // clock (a test's fake clock moves on while the program waits). A byte written to the transmit
 // holding register goes to Line::send at once and is taken to start its character when the one
-// before has finished (at once on an idle line); the holding register shows full while a byte
-// waits for the shift register, and the shifting shows in "transmitter empty" (TEMT), as on the
-// chip. So a program polling for the holding register sends at the line's rate. While it polls, the platform presents the screen and sleeps
-// until the transmitter is free. Receiving is paced the same way for lines whose bytes come in
-// bursts (a tty's or a socket's buffer): the UART takes a byte no sooner than one character time
-// after the last, except that a backlog of up to 500 ms of line time (what the line carried while
-// the program was busy; 16 characters at least) is taken at once; lines that deliver at their own pace (the in-process frame, a
-// test's line) are not paced again. So a line flooded at any rate reaches the program at no more
-// than its baud rate, and every loop of the program gets to its keys, its screen and its signals.
-// A clock set back (the system clock stepped) leaves no debt from before: the pace goes on from
-// the new time. The clock is read only while a character is still on the line or the pace may
-// hold a byte back, and once for each byte a paced line lets in, so the many register accesses
-// of an idle line cost no clock reads.
+// before has finished (at once on an idle line); the holding register shows full while a byte waits
+// for the shift register, and the shifting shows in "transmitter empty" (TEMT), as on the chip. So
+// a program polling for the holding register sends at the line's rate. While it polls, the platform
+// presents the screen, runs a shutdown that a signal asked for, and sleeps until the transmitter is
+// free or the stalled line is offered the byte again. Receiving is paced the same way for lines
+// whose bytes come in bursts (a tty's or a socket's buffer): the UART takes a byte no sooner than
+// one character time after the last, except that a backlog of up to 500 ms of line time (what the
+// line carried while the program was busy; 16 characters at least) is taken at once; lines that
+// deliver at their own pace (the in-process frame, a test's line) are not paced again. So a line
+// flooded at any rate reaches the program at no more than its baud rate, and every loop of the
+// program gets to its keys, its screen and its signals. A clock set back (the system clock stepped)
+// leaves no debt from before: the pace goes on from the new time. The clock is read only while a
+// character is still on the line or the pace may hold a byte back, and once for each byte a paced
+// line lets in, so the many register accesses of an idle line cost no clock reads.
 //
 // When the line cannot take a byte, it is held (the transmitter busy) and retried at every service
 // for about two seconds on the platform's clock; then it is dropped, and further bytes are dropped
@@ -87,10 +88,13 @@ public:
     int64_t transmit_due_us() const;
     // Microseconds until the holding register is free (0: now).
     int64_t transmitter_busy_us() const;
+    // How long a program polling for the holding register sleeps before it looks again: until
+    // the register frees, or on a stalled line until the held byte is next offered.
+    int64_t transmitter_wait_us() const;
     // The program is polling the line status for an empty transmitter (this read of offset would
-    // be the second in a row that finds it busy): the bus waits for it.
+    // be the second in a row that finds it busy or held by a stalled line): the bus waits for it.
     bool polling_for_transmitter(unsigned offset) const {
-        return (offset & 7) == LSR && polled_busy_ && busy_ && !tx_held_;
+        return (offset & 7) == LSR && polled_busy_ && (busy_ || tx_held_);
     }
 
 private:
@@ -130,7 +134,7 @@ private:
     bool busy_ = false;          // the holding register is full (a byte waits for the shift register)
     int64_t busy_until_us_ = 0;  // the last byte given to the line has been shifted out by then
     bool shifting_ = false;      // busy_until_us_ may still be ahead (not yet seen to have passed)
-    bool polled_busy_ = false;   // the last access was a line status read finding it busy
+    bool polled_busy_ = false;   // the last access was a line status read finding it busy or held
     int64_t receive_at_us_ = 0;  // the line's pace lets the next received byte in from then
     bool receive_due_ = true;    // receive_at_us_ has been seen to have come
 

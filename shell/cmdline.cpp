@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "platform/process.h"
 #include "shell/dravik7.h"
+#include "shell/image/exit_status.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ const char* const help_lines[] = {
     clrscr();
     for (const char* text : help_lines)
         pc_printf("%s\n", text);
-    pc_exit(1);
+    pc_exit(EXIT_OPTION_HELP);
 }
 
 // Leading decimal digits, kept to 16 bits as the setting holds them.

@@ -12,6 +12,7 @@
 #include "platform/keyboard.h"
 #include "platform/process.h"
 #include "server/server.h"
+#include "shell/image/exit_status.h"
 #include "shell/image/image.h"
 #include "shell/kit/boxes.h"
 #include "shell/kit/screen_text.h"
@@ -154,16 +155,16 @@ void quit()
     textcolor(LIGHTGRAY);
     clrscr();
     if (exit_save == 0)
-        pc_exit(0);
+        pc_exit(EXIT_NORMAL);
     // Saved whole or not at all: a failed save keeps the last exit file as it was.
     if (pc_replace_file(exit_file, write_system_image) != PC_REPLACED) {
         // Nothing more can be saved: a terminate or interrupt now ends the program at once.
         pc_set_shutdown_handler(nullptr);
         show_error_box(write_error_lines);
-        pc_exit(0);
+        pc_exit(EXIT_NOT_SAVED);
     }
     if (run_server == 1)
         delete_server_files();
     setcursortype(CURSOR_UNDERLINE);
-    pc_exit(0);
+    pc_exit(EXIT_NORMAL);
 }

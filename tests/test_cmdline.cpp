@@ -9,6 +9,7 @@
 
 #include "harness/harness.h"
 #include "shell/dravik7.h"
+#include "shell/image/exit_status.h"
 
 using harness::Session;
 
@@ -264,7 +265,7 @@ TEST(StartUp, APortWhereNoUartAnswersEndsWithItsMessage)
         SCOPED_TRACE(c.line_on);
         Session s;
         s.move_line(c.line_on);
-        EXPECT_EQ(s.run(c.args), 0);
+        EXPECT_EQ(s.run(c.args), EXIT_NO_LINE);
         EXPECT_EQ(s.stdout_text(), "Error on intializing the interrupt handlers\n");
         EXPECT_FALSE(s.file_exists("SYSCLOSE.INF"));
         EXPECT_TRUE(s.line_out().empty());

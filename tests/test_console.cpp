@@ -8,8 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include "harness/work_dir.h"
 #include "platform/colours.h"
 #include "platform/console.h"
 #include "platform/console_backend.h"
@@ -453,28 +456,34 @@ TEST_F(Files, ChangesToASettledFolderAreSeen)
 namespace {
 
 // DRAVIK7_PRN for one test, put back afterwards.
-class PrinterSetting {
+// An environment variable set for one test and put back after it.
+class EnvSetting {
 public:
-    explicit PrinterSetting(const char* value)
+    EnvSetting(const char* name, const char* value) : name_(name)
     {
-        if (const char* old = getenv("DRAVIK7_PRN"))
+        if (const char* old = getenv(name))
             old_ = old, had_ = true;
         if (value)
-            setenv("DRAVIK7_PRN", value, 1);
+            setenv(name, value, 1);
         else
-            unsetenv("DRAVIK7_PRN");
+            unsetenv(name);
     }
-    ~PrinterSetting()
+    ~EnvSetting()
     {
         if (had_)
-            setenv("DRAVIK7_PRN", old_.c_str(), 1);
+            setenv(name_, old_.c_str(), 1);
         else
-            unsetenv("DRAVIK7_PRN");
+            unsetenv(name_);
     }
 
 private:
+    const char* name_;
     std::string old_;
     bool had_ = false;
+};
+
+struct PrinterSetting : EnvSetting {
+    explicit PrinterSetting(const char* value) : EnvSetting("DRAVIK7_PRN", value) {}
 };
 
 // Prints text through the DOS device name; true when the printer opened and closed cleanly.
@@ -504,7 +513,7 @@ TEST_F(Files, ThePrinterAppendsBytesUntranslatedToTheFileItIsSetTo)
     EXPECT_EQ(read_file("report.prn"), "line one\n\rline two\n\r");
 }
 
-TEST_F(Files, ThePrinterPipesToACommandAndCloseWaitsForIt)
+TEST_F(Files, ThePrinterPipesToACommand)
 {
     PrinterSetting setting(("|cat > " + (dir_ / "piped.txt").string()).c_str());
     ASSERT_TRUE(print("prn", std::string("A\0B\n\r", 5)));
@@ -524,6 +533,104 @@ TEST_F(Files, APrinterThatCannotBeReachedGivesNoStream)
     EXPECT_EQ(pc_fopen("PRN", "wb"), nullptr);
     PrinterSetting failing("|cat >/dev/null; exit 3");
     EXPECT_FALSE(print("PRN", "lost?\n\r"));
+}
+
+// The print command as the harness left it: its pid, written by its shell before it went on.
+pid_t command_pid(const char* file)
+{
+    std::ifstream in(file);
+    pid_t pid = -1;
+    in >> pid;
+    return pid;
+}
+
+// The process has ended and waits to be collected (or is gone).
+bool ended(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string pid_text, name, state;
+    if (!(stat >> pid_text >> name >> state))
+        return true;
+    return state == "Z";
+}
+
+// A printer that never finishes must not hold the program: a command that never ends, or never
+// reads, is handed the report and left; one that will not take the report within a second, and
+// a FIFO in place of the printer file (named, or the default printer.txt), fail at once.
+TEST_F(Files, APrinterThatNeverFinishesHoldsNothing)
+{
+    {
+        PrinterSetting never_ends("|echo $$ > cmd.pid; exec sleep 1000");
+        EXPECT_TRUE(print("PRN", "report\n\r"));
+        pid_t pid = command_pid("cmd.pid");
+        ASSERT_GT(pid, 0);
+        EXPECT_FALSE(ended(pid)) << "the command was waited for";
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    {
+        PrinterSetting never_reads("|echo $$ > cmd.pid; exec sleep 1000");
+        EXPECT_FALSE(print("PRN", std::string(1 << 20, 'x'))) << "a pipe that takes nothing more";
+        pid_t pid = command_pid("cmd.pid");
+        ASSERT_GT(pid, 0);
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    for (const char* setting : {"fifo.prn", (const char*)nullptr}) {
+        SCOPED_TRACE(setting ? setting : "default printer.txt");
+        harness::Fifo fifo(dir_ / (setting ? setting : "printer.txt"));
+        PrinterSetting printer(setting ? (dir_ / setting).c_str() : nullptr);
+        EXPECT_EQ(pc_fopen("PRN", "wb"), nullptr);
+        EXPECT_FALSE(fifo.finish()) << "the open waited on the FIFO";
+    }
+}
+
+// The command's own output ("request id is ...") goes to the trace file when one is set, else
+// nowhere, never to the program's standard output or error (the terminal).
+TEST_F(Files, APrintCommandsOutputGoesToTheTraceOrNowhere)
+{
+    write_file("line.log", "");
+    const std::string trace = (dir_ / "line.log").string();
+    const char* command = "|cat >/dev/null; a=$(readlink /proc/$$/fd/1); b=$(readlink /proc/$$/fd/2); "
+                          "echo \"$a\" > fds.txt; echo \"$b\" >> fds.txt; echo request id is 7";
+    struct {
+        const char* trace;
+        std::string fds;
+        std::string trace_text;
+    } cases[] = {
+        {nullptr, "/dev/null\n/dev/null\n", ""},
+        {trace.c_str(), trace + "\n" + trace + "\n", "request id is 7\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.trace ? "trace set" : "no trace");
+        EnvSetting trace_setting("DRAVIK7_TRACE", c.trace);
+        PrinterSetting printer(command);
+        ASSERT_TRUE(print("PRN", "report\n\r"));
+        EXPECT_EQ(read_file("fds.txt"), c.fds);
+        EXPECT_EQ(read_file("line.log"), c.trace_text);
+    }
+}
+
+// A command that fails after the hand-over (a queue that takes the job, then drops it) is named
+// on standard error; one that fails at once gives the close its failure.
+TEST_F(Files, APrintCommandThatFailsLaterIsNamedOnStandardError)
+{
+    PrinterSetting setting("|echo $$ > cmd.pid; exec sleep 1000");
+    ASSERT_TRUE(print("PRN", "report\n\r"));
+    pid_t pid = command_pid("cmd.pid");
+    ASSERT_GT(pid, 0);
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 1000 && !ended(pid); ++i)
+        usleep(1000);
+    testing::internal::CaptureStderr();
+    pc::reap_printer_commands();
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("DRAVIK7_PRN=|echo $$ > cmd.pid; exec sleep 1000: the print command was ended by signal 15"),
+              std::string::npos)
+        << said;
+    testing::internal::CaptureStderr();
+    pc::reap_printer_commands();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "said once";
 }
 
 TEST_F(Files, OnlyTheDeviceNamesReachThePrinter)

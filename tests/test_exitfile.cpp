@@ -16,6 +16,7 @@
 #include "harness/work_dir.h"
 #include "platform/console.h"
 #include "shell/dravik7.h"
+#include "shell/image/exit_status.h"
 #include "shell/exitfile.h"
 
 using harness::FileSizeLimit;
@@ -311,7 +312,7 @@ TEST(ExitFile, AFailedWriteKeepsTheOldFileAndSaysSo)
             harness::OrdinaryUser user(s.dir(), c.read_only_folder ? 0555 : 0777);
             code = s.run({"/R=N"});
         }
-        EXPECT_EQ(code, 0);
+        EXPECT_EQ(code, EXIT_NOT_SAVED) << "a shutdown that saved nothing is no normal end";
         EXPECT_TRUE(box_seen);
         EXPECT_TRUE(s.read_file(exit_file) == old) << "the old exit file was changed";
         // No temporary file is left behind.
@@ -381,7 +382,7 @@ TEST(ExitFile, AFifoInPlaceOfTheFileIsNeitherReadNorReplaced)
             write_box = true;
         })
         .key(' ');
-    EXPECT_EQ(s.run(), 0);
+    EXPECT_EQ(s.run(), EXIT_NOT_SAVED);
     EXPECT_FALSE(fifo.finish()) << "the program waited on the FIFO";
     EXPECT_TRUE(write_box);
     EXPECT_TRUE(std::filesystem::is_fifo(s.dir() + "/" + exit_file));

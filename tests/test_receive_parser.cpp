@@ -15,6 +15,7 @@
 #include "platform/screen_cells.h"
 #include "platform/standard_output.h"
 #include "server/server.h"
+#include "shell/image/exit_status.h"
 #include "shell/kit/input.h"
 #include "test_link_line.h"
 #include "xpoint_test.h"
@@ -508,7 +509,7 @@ TEST(SetupPorts, EachFailureEndsTheProgramWithItsLine)
         } catch (const pc::ProgramExit& e) {
             code = e.code;
         }
-        EXPECT_EQ(code, 0);
+        EXPECT_EQ(code, EXIT_NO_LINE) << "a line that cannot be set up is a failure";
         EXPECT_EQ(std::string(pc::standard_output()).substr(before.size()), c.text);
     }
     close_test_port();

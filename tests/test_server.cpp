@@ -18,6 +18,7 @@
 #include "link/serial.h"
 #include "server/server.h"
 #include "shell/dravik7.h"
+#include "shell/image/exit_status.h"
 #include "sim/wire.h"
 
 namespace {
@@ -378,7 +379,7 @@ TEST(ServerFiles, SavingExitRemovesTheFilesButNotTheRequest)
             fs::create_directory(fs::path(s.dir()) / "SYSCLOSE.INF");
         // The second key answers the box of a failed exit-file write.
         s.passes(1).key('8').key(13);
-        EXPECT_EQ(s.run(c.args), 0);
+        EXPECT_EQ(s.run(c.args), c.exit_file_blocked ? EXIT_NOT_SAVED : EXIT_NORMAL);
         for (const char* name : NDF_FILES)
             EXPECT_EQ(s.file_exists(name), !c.removed) << name;
         EXPECT_TRUE(s.file_exists("xpt00001.wcf"));

@@ -8,6 +8,7 @@
 #include "platform/keyboard.h"
 #include "platform/mousedrv.h"
 #include "platform/process.h"
+#include "shell/image/exit_status.h"
 #include "shell/image/image.h"
 
 namespace {
@@ -31,7 +32,7 @@ char* save_rectangle(int x, int y, int x1, int y1, int exit_code)
 
 void remember_text1(int x, int y, int x1, int y1)
 {
-    buffer1 = save_rectangle(x, y, x1, y1, 48);
+    buffer1 = save_rectangle(x, y, x1, y1, EXIT_NO_MEMORY);
 }
 
 void remember_text2(int x, int y, int x1, int y1)

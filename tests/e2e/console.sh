@@ -18,18 +18,9 @@ highlighted() { screen_row "$1" -e | grep -qF -- $'48;5;19m'"$2"; }
 start() {
   tmux_e2e kill-server 2>/dev/null
   rm -f "$work/SYSCLOSE.INF"
-  start_terminal "DRAVIK7_COM2=sim '$build/dravik7' /R=N $1" \
-    "stty -a | tr ' ' '\n' | grep -x -- '-\\?icanon\\|-\\?echo\\|-\\?isig' | tr '\n' ' '; echo"
+  start_terminal "DRAVIK7_COM2=sim '$build/dravik7' /R=N $1" "$show_modes"
   tmux_e2e set -g status off
   wait_for 5 menu_up || fail "the main menu never appeared"
-}
-program_pid() { pgrep -P "$(tmux_e2e list-panes -t e2e -F '#{pane_pid}')" dravik7; }
-modes_restored() {
-  local line
-  line=$(screen | grep -x '[-a-z ]*isig[-a-z ]*') || return 1
-  for mode in icanon echo isig; do
-    [[ " $line " == *" $mode "* ]] || return 1
-  done
 }
 
 start /Q=N

@@ -48,7 +48,7 @@ stop_sim
 
 # A device that is not there.
 run_terminal /dev/no-such-serial-device
-wait_for 5 shows "exit status" || fail "missing device: the program kept running"
+wait_for 5 shows "exit status 3" || fail "missing device: the program did not end with status 3"
 grep -qF "COM2: cannot open /dev/no-such-serial-device (No such file or directory); set DRAVIK7_COM2 to the serial device, tcp:HOST:PORT or sim" "$work/stderr" \
   || { cat "$work/stderr"; fail "missing device: no diagnostic naming the device and the setting"; }
 echo "ok"

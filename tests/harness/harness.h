@@ -145,6 +145,9 @@ public:
     // Runs fn after each byte the program sends, with every byte sent so far (the screen can be
     // read there, in the middle of a send); an empty fn stops watching.
     void watch_line_out(std::function<void(const std::vector<uint8_t>&)> fn);
+    // Runs fn whenever the program shows the screen to the operator between two polls (while it
+    // waits for the line's transmitter); the screen read there is what the operator sees then.
+    void watch_present(std::function<void(Session&)> fn);
     LineSettings line_settings() const;
     // CTS, DSR, RI, DCD as pc::line_modem_status bits (CTS, DSR and DCD at first).
     void set_modem_status(uint8_t bits);

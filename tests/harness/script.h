@@ -46,6 +46,14 @@ public:
 
     void add(Step step) { steps_.push_back(std::move(step)); }
     void poll(int wait_ms) override;
+    // The program shows the screen between polls (while it waits for a transmitter): the
+    // session's present watch, if any, runs.
+    void present() override
+    {
+        if (on_present_)
+            on_present_(session_);
+    }
+    void watch_present(std::function<void(Session&)> fn) { on_present_ = std::move(fn); }
 
     // Starts a run: counts passes from 0.
     void start_run();
@@ -75,6 +83,7 @@ private:
     long passes_ = 0;
     bool busy_ = false;
     bool failed_ = false;
+    std::function<void(Session&)> on_present_;
 };
 
 }  // namespace harness

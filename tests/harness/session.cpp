@@ -401,6 +401,11 @@ void Session::watch_line_out(std::function<void(const std::vector<uint8_t>&)> fn
     state_->line->on_send = std::move(fn);
 }
 
+void Session::watch_present(std::function<void(Session&)> fn)
+{
+    state_->script.watch_present(std::move(fn));
+}
+
 LineSettings Session::line_settings() const
 {
     return state_->line->settings;

@@ -61,6 +61,19 @@ status_columns() { screen_row 25 | cut -c"$1"-"$2"; }
 connected_is() { [ "$(status_columns 75 77)" = "$1" ]; }
 # Any other tmux command, on the terminal's server.
 tmux_e2e() { tmux -L "$socket" "$@"; }
+# The terminal's process id (the pane's shell runs it as its child).
+program_pid() { pgrep -P "$(tmux_e2e list-panes -t e2e -F '#{pane_pid}')" dravik7; }
+# A command for start_terminal's $2: shows the terminal's modes once the program has ended, for
+# modes_restored.
+show_modes="stty -a | tr ' ' '\n' | grep -x -- '-\\?icanon\\|-\\?echo\\|-\\?isig' | tr '\n' ' '; echo"
+# Whether the pane shows the terminal given back in its normal modes (after show_modes).
+modes_restored() {
+  local line mode
+  line=$(screen | grep -x '[-a-z ]*isig[-a-z ]*') || return 1
+  for mode in icanon echo isig; do
+    [[ " $line " == *" $mode "* ]] || return 1
+  done
+}
 
 # The processes that have the device $1 open, one line each.
 holders_of() {
