@@ -52,6 +52,14 @@ void redraw_label(const alpha_editor& e)
 
 }  // namespace
 
+void alpha_show_received(alpha_editor& e)
+{
+    int y = bar_row();
+    draw_page(page_top(e), e.alpha_table);
+    hilite_bar(y, e.alpha, e.alpha_table);
+    gotoxy(label_column(e.alpha) + e.chars, y);
+}
+
 void alpha_up(alpha_editor& e)
 {
     if (e.alpha <= 1)

@@ -77,6 +77,8 @@ void alpha_home(alpha_editor& editor);
 void alpha_end(alpha_editor& editor);
 void alpha_left(alpha_editor& editor);
 void alpha_right(alpha_editor& editor);
+// Labels from the frame arrived: the page in view again, the bar and the cursor where they were.
+void alpha_show_received(alpha_editor& editor);
 // Editing in place: the label keeps its 8 characters through every edit.
 void alpha_overtype(alpha_editor& editor, int key);
 void alpha_backspace(alpha_editor& editor);

@@ -31,8 +31,14 @@ void edit_alphas(alpha_table_t alpha_table, int inout)
     gotoxy(LEFT_LABEL_COLUMN, TABLE_FIRST_ROW);
     read_channel_info(NOTES_X, NOTES_Y, editor.alpha, inout);
     screen_active = SCREEN_ALPHA_EDITOR;
+    const uint16_t& received = tables_received[inout == 1 ? RECEIVED_OUTPUT_ALPHAS : RECEIVED_INPUT_ALPHAS];
+    uint16_t shown = received;
     while (editor.loop == 1) {
         polling_pass(PASS_ALL);
+        if (received != shown) {
+            shown = received;
+            alpha_show_received(editor);
+        }
         if (left_button_down()) {
             do_mouse_alphas(editor);
             wait_for_release();

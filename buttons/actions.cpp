@@ -59,6 +59,26 @@ void use_template(button_editor& ed, int templ)
     show_page(ed);
 }
 
+void show_received_tables(button_editor& ed)
+{
+    int x = wherex(), y = wherey();
+    mouse(MOUSE_HIDE);
+    put_output_header(ed.output);
+    mouse(MOUSE_SHOW);
+    put_buttons(ed.templ, ed.start);
+    show_outputs(ed.templ, ed.output);
+    if (ed.chrs != 0) {
+        // The digits stand from the label's first cell; the cursor is on the next one (on the
+        // third digit once three are typed).
+        int first = x - ed.chrs;
+        mouse(MOUSE_HIDE);
+        put_repeated(first, y, YELLOW, BLUE, ' ', LABEL_WIDTH);
+        put_text_at(first, y, YELLOW, BLUE, ed.str1);
+        mouse(MOUSE_SHOW);
+    }
+    gotoxy(x, y);
+}
+
 void previous_output(button_editor& ed)
 {
     if (ed.chrs == 0 && ed.output > 0)

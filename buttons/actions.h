@@ -13,6 +13,9 @@ void select_output(button_editor& ed, int n);
 void show_output_from_top(button_editor& ed, int n);
 // The output's template becomes templ; the page in view of it is shown.
 void use_template(button_editor& ed, int templ);
+// Tables from the frame arrived: the header, the page in view of the output's template and the
+// outputs list again, the cursor on its cell and an open number entry's digits kept.
+void show_received_tables(button_editor& ed);
 
 void previous_output(button_editor& ed);
 void next_output(button_editor& ed);

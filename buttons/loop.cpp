@@ -33,6 +33,18 @@ const screen_key<button_editor> KEYS[] = {
     {KEY_RIGHT, move_right},
 };
 
+// What the editor shows comes from three tables the frame may send while it is up.
+struct shown_tables {
+    uint16_t buttons, input_alphas, output_alphas;
+    bool operator==(const shown_tables&) const = default;
+};
+
+shown_tables tables_now()
+{
+    return {tables_received[RECEIVED_BUTTONS], tables_received[RECEIVED_INPUT_ALPHAS],
+            tables_received[RECEIVED_OUTPUT_ALPHAS]};
+}
+
 }  // namespace
 
 void edit_buttons()
@@ -44,12 +56,17 @@ void edit_buttons()
     put_buttons(ed.templ, 0);
     show_outputs(ed.templ, 0);
     screen_active = SCREEN_BUTTON_EDITOR;
+    shown_tables shown = tables_now();
 
     while (ed.loop == 1) {
         polling_pass(PASS_ALL);
         // A button tables report may have given the output another template: typed numbers go
-        // into the one it uses now.
+        // into the one it uses now, and the screen shows it.
         ed.templ = output_button_templates[ed.output];
+        if (tables_now() != shown) {
+            shown = tables_now();
+            show_received_tables(ed);
+        }
         if (left_button_down())
             do_mouse_buttons(ed);
         if (ed.loop != 1)

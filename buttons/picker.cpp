@@ -235,9 +235,15 @@ void pick_input(int templ, int button)
     picker p = {0, -1};
     draw_rows(0, p.alpha);
     mouse(MOUSE_SHOW);
+    uint16_t labels_shown = tables_received[RECEIVED_INPUT_ALPHAS];
 
     while (p.chosen == -1) {
         polling_pass(PASS_SERVER_FILES);
+        // New labels from the frame: the same rows again, the highlight where it was.
+        if (tables_received[RECEIVED_INPUT_ALPHAS] != labels_shown) {
+            labels_shown = tables_received[RECEIVED_INPUT_ALPHAS];
+            draw_rows((p.alpha & ~1) - 2 * (wherey() - FIRST_ROW), p.alpha);
+        }
         if (left_button_down()) {
             dispatch_click<picker>(REGIONS, m3, m4, p);
             continue;

@@ -79,6 +79,19 @@ int16_t check_port_hw(int16_t port);
 int16_t check_port_buf(int16_t port);
 // The line status register; 0 for a bad port.
 uint8_t com_status(int16_t port);
+// The modem status register: CTS, DSR, RI and DCD in the high nibble, and in the low nibble which
+// of them changed (RI: ended) since the last read, which clears those. 0 for a bad port.
+uint8_t com_modem_status(int16_t port);
+enum {
+    COM_DELTA_CTS = 0x01,
+    COM_DELTA_DSR = 0x02,
+    COM_RING_ENDED = 0x04,
+    COM_DELTA_DCD = 0x08,
+    COM_CTS = 0x10,
+    COM_DSR = 0x20,
+    COM_RI = 0x40,
+    COM_DCD = 0x80
+};
 // Reads and discards the receive buffer register. 1; 0 for a bad port.
 int16_t clear_char_from_port(int16_t port);
 // The last error: record it, its code, its message.

@@ -1,4 +1,4 @@
-// Port status: presence of the UART, line status, receive fill and line errors.
+// Port status: presence of the UART, line and modem status, receive fill and line errors.
 #include "comlib/com.h"
 #include "comlib/ibmcom.h"
 
@@ -22,6 +22,14 @@ uint8_t com_status(int16_t port)
     if (!p)
         return 0;
     return inportb(p->base + UART_LSR);
+}
+
+uint8_t com_modem_status(int16_t port)
+{
+    port_entry* p = port_info(port);
+    if (!p)
+        return 0;
+    return inportb(p->base + UART_MSR);
 }
 
 int16_t check_port_hw(int16_t port)

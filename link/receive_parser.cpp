@@ -16,6 +16,12 @@ bool is_alpha_frame()
     return ctl_char == wire::INPUT_ALPHAS || ctl_char == wire::OUTPUT_ALPHAS;
 }
 
+bool is_table_frame(uint8_t control)
+{
+    return control == wire::MAP_MESSAGE || control == wire::BUTTONS || control == wire::INPUT_ALPHAS ||
+           control == wire::OUTPUT_ALPHAS;
+}
+
 // Alpha frames sum each character when the next one arrives, pair frames each rebuilt value when
 // its second byte arrives; either way the check byte itself is never summed.
 void sum_data_byte(uint8_t byte)
@@ -43,11 +49,14 @@ int16_t take_data_byte(uint8_t byte)
         return RX_ACCEPTED;
     }
     if (temp_buffer_count >= TEMP_RECV_SIZE) {
+        note_dropped_frame(ctl_char);
         clear_all_buffers();
         return RX_REJECTED;
     }
     temp_recv_buffer[temp_buffer_count++] = static_cast<char>(byte);
     sum_data_byte(byte);
+    if (is_table_frame(ctl_char))
+        ++table_bytes_taken;
     return RX_ACCEPTED;
 }
 
@@ -70,6 +79,10 @@ int16_t finish_frame()
         check_sum &= 0x7F;
         if (check_sum == static_cast<uint8_t>(temp_recv_buffer[temp_buffer_count - 1]))
             code = dispatch_frame();
+        else
+            note_dropped_frame(ctl_char);
+    } else {
+        note_dropped_frame(ctl_char);
     }
     clear_all_buffers();
     return code;
@@ -78,19 +91,24 @@ int16_t finish_frame()
 // One byte from the line; the result is the call's new code, or `code` unchanged for a poll reply.
 int16_t take_byte(uint8_t byte, int16_t code)
 {
+    bool frame_open = ctl_char != 0xFF;
     if (byte == wire::POLL_REPLY) {
         got_poll_response = 1;
+        if (frame_open)
+            note_dropped_frame(ctl_char);
         clear_all_buffers();
         return code;
     }
-    bool frame_open = ctl_char != 0xFF;
     if (byte == wire::END_BYTE) {
         if (frame_open)
             return finish_frame();
+        note_dropped_frame(0xFF);
         clear_all_buffers();
         return RX_REJECTED;
     }
     if (byte & 0x80) {
+        if (frame_open)
+            note_dropped_frame(ctl_char);
         clear_all_buffers();
         ctl_char = byte;
         if (byte != wire::TAKE && byte != wire::ADDRESSED_FRAME)
@@ -98,6 +116,7 @@ int16_t take_byte(uint8_t byte, int16_t code)
         return RX_ACCEPTED;
     }
     if (!frame_open) {
+        note_dropped_frame(0xFF);
         clear_all_buffers();
         return RX_REJECTED;
     }
@@ -120,6 +139,7 @@ int16_t check_rcvd_data()
         if (waiting == -1)
             break;
         if (waiting < 0) {
+            note_dropped_frame(ctl_char);
             clear_all_buffers();
             continue;
         }
@@ -130,6 +150,13 @@ int16_t check_rcvd_data()
     }
     flush_line_trace();
     return code;
+}
+
+void note_dropped_frame(uint8_t control)
+{
+    map_stale = 1;
+    if (is_table_frame(control))
+        ++table_frames_dropped;
 }
 
 // Only the bytes stored since the last clear can differ from 0xFF, so only those are refilled:

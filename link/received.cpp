@@ -27,8 +27,10 @@ uint8_t stored_pair(int pair)
 
 void received_take_command()
 {
-    if (temp_buffer_count != wire::TAKE_STORED)
+    if (temp_buffer_count != wire::TAKE_STORED) {
+        note_dropped_frame(ctl_char);
         return;
+    }
     uint8_t output = static_cast<uint8_t>(((address_1 & 0x0F) << 4) | (address_2 & 0x0F));
     uint8_t input = stored_pair(0);
     outputs[output] = input;
@@ -41,13 +43,18 @@ void received_take_command()
 
 void received_xmap()
 {
-    if (ctl_char != wire::MAP_MESSAGE || temp_buffer_count != wire::MAP_STORED)
+    if (ctl_char != wire::MAP_MESSAGE || temp_buffer_count != wire::MAP_STORED) {
+        note_dropped_frame(ctl_char);
         return;
+    }
     for (int output = 0; output < CHANNELS; output++)
         outputs[output] = stored_pair(output);
     write_server_xpoint_file();
     got_sysinfo = SYSINFO_MAP;
     got_mcu_xmap = 1;
+    map_stale = 0;
+    ++tables_received[RECEIVED_MAP];
+    show_received_map();
 }
 
 // A report naming a template above 63 is refused whole, like a frame of the wrong length: its
@@ -55,30 +62,39 @@ void received_xmap()
 // configurations.
 void received_button_tables()
 {
-    if (ctl_char != wire::BUTTONS || temp_buffer_count != wire::BUTTON_TABLES_STORED)
+    if (ctl_char != wire::BUTTONS || temp_buffer_count != wire::BUTTON_TABLES_STORED) {
+        note_dropped_frame(ctl_char);
         return;
+    }
     for (int output = 0; output < CHANNELS; output++)
-        if (stored_pair(output) >= TEMPLATES)
+        if (stored_pair(output) >= TEMPLATES) {
+            note_dropped_frame(ctl_char);
             return;
+        }
     for (int output = 0; output < CHANNELS; output++)
         output_button_templates[output] = stored_pair(output);
     for (int entry = 0; entry < TEMPLATES * BUTTONS; entry++)
         button_tables[entry] = stored_pair(CHANNELS + entry);
     write_server_buttons_file();
     got_sysinfo = SYSINFO_BUTTONS;
+    ++tables_received[RECEIVED_BUTTONS];
 }
 
 void received_alphas()
 {
-    if (temp_buffer_count != wire::ALPHA_STORED)
+    if (temp_buffer_count != wire::ALPHA_STORED) {
+        note_dropped_frame(ctl_char);
         return;
+    }
     char(*labels)[ALPHA_SLOT];
     if (ctl_char == wire::INPUT_ALPHAS) {
         labels = input_alphas;
         got_sysinfo = SYSINFO_INPUT_ALPHAS;
+        ++tables_received[RECEIVED_INPUT_ALPHAS];
     } else if (ctl_char == wire::OUTPUT_ALPHAS) {
         labels = output_alphas;
         got_sysinfo = SYSINFO_OUTPUT_ALPHAS;
+        ++tables_received[RECEIVED_OUTPUT_ALPHAS];
     } else {
         return;
     }

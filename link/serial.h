@@ -34,6 +34,11 @@ int16_t check_rcvd_data();
 // before parsing the byte: the modem dialer reads the modem's reply text this way while the pump
 // keeps running in its loop.
 extern void (*rcvd_byte_watch)(uint8_t byte);
+// The parser or a handler dropped something from the line: a frame of this control byte (0xFF
+// for bytes outside any frame) cut short, damaged or of the wrong length, or a line error. A
+// report may have been missed, so the map is asked for again (map_stale); a table frame counts in
+// table_frames_dropped.
+void note_dropped_frame(uint8_t control);
 // Forgets the frame in progress: no control byte, no address bytes, no stored data, sum 0.
 void clear_all_buffers();
 // The handlers, called by the parser with the checked frame in its state. Each applies the frame
@@ -41,7 +46,8 @@ void clear_all_buffers();
 // A take report sets one `outputs` entry, writes the tally line (with /T=Y) and redraws the
 // crosspoint display's row when it is up.
 void received_take_command();
-// A map message replaces all 256 `outputs` entries; got_mcu_xmap becomes 1 (polls from now on).
+// A map message replaces all 256 `outputs` entries; got_mcu_xmap becomes 1 (polls from now on)
+// and map_stale 0; the crosspoint display, when up, shows the new marks.
 void received_xmap();
 // The button tables message replaces `output_button_templates` and `button_tables`.
 void received_button_tables();

@@ -169,6 +169,12 @@ size_t KeyDecoder::discard_tail(const char* bytes, size_t count) {
     for (; used < count && (raw_tail_ > 0 || in_tail_); ++used) {
         uint8_t b = uint8_t(bytes[used]);
         if (raw_tail_ > 0) {
+            // An X10 report's payload bytes are 32 or more: an ESC or a control byte is no part
+            // of it but a report or key of its own.
+            if (b < 0x20) {
+                raw_tail_ = 0;
+                break;
+            }
             --raw_tail_;
             continue;
         }
@@ -245,6 +251,10 @@ size_t KeyDecoder::decode_one(std::vector<InputEvent>& out, bool final) {
         // CSI: ESC [ params intermediates final; SS3: ESC O [digits] final.
         size_t i = 2;
         if (kind == '[' && h.size() > 2 && h[2] == 'M') {  // X10 mouse: three bytes follow
+            // Payload bytes are 32 or more; at an ESC or a control byte the report was cut short:
+            // drop what came of it and decode afresh from that byte.
+            for (size_t k = 3; k < h.size() && k < 6; ++k)
+                if (uint8_t(h[k]) < 0x20) return k;
             if (h.size() < 6) return incomplete();
             int b = uint8_t(h[3]) - 32, col = uint8_t(h[4]) - 32, row = uint8_t(h[5]) - 32;
             if (!(b & 64)) {

@@ -11,7 +11,9 @@
 // whole, never typed as text. A sequence cut short by the quiet (a slow link splits a mouse report
 // anywhere) is dropped whole too, and the rest of it, when it does come, is discarded up to its
 // final byte: a tail such as "7;10M" is never typed. A report split right after its ESC costs an
-// Esc key (nothing tells it from one), but its "[<..." tail is not typed either.
+// Esc key (nothing tells it from one), but its "[<..." tail is not typed either. An X10 report's
+// three payload bytes are 32 or more: an ESC or a control byte where one is due ends the broken
+// report, and decoding starts afresh at that byte (the next report is not eaten as its payload).
 #pragma once
 #include <cstdint>
 #include <string>

@@ -21,6 +21,7 @@ std::deque<uint16_t> keys;
 ConsoleBackend* backend = nullptr;
 bool idle = false;       // the previous poll looked without waiting and found nothing
 long received_seen = 0;  // line bytes the UARTs had taken by the end of the last poll
+int polls_since_key_test = 0;
 volatile bool hangup = false;
 bool hangup_shutdown_asked = false;
 
@@ -52,10 +53,14 @@ bool input_poll() {
     // No wait while the program has input it has not taken yet (keys, button changes, line bytes
     // that came in since the last look): it is busy, not idle. After a wait, whatever ended it (a
     // key, a line's byte, the tick's second) gets a whole pass of the program before the next
-    // wait: a pass looks for input more than once.
-    bool busy = !keys.empty() || mouse_changes_waiting() || hardware_bytes_received() != received_seen;
+    // wait: a pass looks for input more than once. Keys that a loop does not read (one waiting for
+    // the button to come up) stay in the buffer for later without keeping the program awake.
+    bool watching_keys = polls_since_key_test < POLLS_NOT_WATCHING;
+    if (polls_since_key_test < POLLS_NOT_WATCHING) ++polls_since_key_test;
+    bool busy = (watching_keys && !keys.empty()) || mouse_changes_waiting() ||
+                hardware_bytes_received() != received_seen;
     bool waits = idle && !busy;
-    backend->poll(waits ? -1 : 0);
+    backend->poll(waits ? mouse_wait_limit_ms() : 0);
     hardware_poll();
     idle = !waits && keys.size() == keys_before && mouse_reports_seen() == mouse_before &&
            hardware_bytes_received() == received_seen;
@@ -70,6 +75,8 @@ bool input_poll() {
     return waits;
 }
 
+void note_mouse_change_taken() { idle = false; }
+
 void present_now() {
     hardware_poll();
     if (backend) backend->poll(0);
@@ -82,6 +89,7 @@ void present_screen_only() {
 void reset_keyboard_state() {
     keys.clear();
     idle = false;
+    polls_since_key_test = 0;
     hangup = false;
     hangup_shutdown_asked = false;
 }
@@ -89,10 +97,12 @@ void reset_keyboard_state() {
 }  // namespace pc
 
 int bioskey(int cmd) {
+    pc::polls_since_key_test = 0;
     pc::input_poll();
     if (cmd == 0) {
         while (pc::keys.empty()) {
             if (pc::hangup) return pc::ESC_WORD;
+            pc::polls_since_key_test = 0;
             pc::input_poll();
         }
         int word = pc::keys.front();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <deque>
 
+#include "platform/clock_source.h"
 #include "platform/console_input.h"
 #include "platform/console_internal.h"
 #include "platform/mousedrv.h"
@@ -24,14 +25,16 @@ struct Driver {
     int min_x, max_x, min_y, max_y;
     long reads;
     long reports;
-    int polls_unread;  // input polls since the last state read
+    int polls_unread;          // input polls since the last state read
+    int64_t down_reported_ms;  // when a report last showed the button down
 };
 
 Driver driver;
 constexpr size_t MAX_QUEUED = 8;
-// A polling loop reads the mouse on every pass, a few input polls apart; a program that makes
-// this many polls without a read (a box waiting for a key) is not watching the mouse.
-constexpr int POLLS_NOT_WATCHING = 8;
+// The terminal's report modes never repeat a release that was lost on the way (a garbled report),
+// and a pointer held still reports nothing: a press that no report has shown held for this long
+// is over, as if its release had come.
+constexpr int64_t LOST_RELEASE_MS = 1000;
 
 int clamp_x(int x) { return std::clamp(x, driver.min_x, driver.max_x); }
 int clamp_y(int y) { return std::clamp(y, driver.min_y, driver.max_y); }
@@ -68,7 +71,18 @@ void set_range(int a, int b, int& lo, int& hi) {
 }  // namespace
 
 void mouse_report(int x_pixels, int y_pixels, bool left_down) {
+    // A terminal window larger than the screen reports the pointer beyond its 80 x 25 cells, where
+    // the screen has nothing: pinned to the edge, a click there would act on the last row or
+    // column. It moves no pointer and presses nothing; a release there ends a press made on the
+    // screen, the pointer staying where the screen last saw it.
+    bool outside = x_pixels < 0 || y_pixels < 0 || x_pixels >= SCREEN_COLS * 8 || y_pixels >= SCREEN_ROWS * 8;
+    if (outside) {
+        if (left_down || !latest().left) return;
+        x_pixels = latest().x;
+        y_pixels = latest().y;
+    }
     ++driver.reports;
+    if (left_down) driver.down_reported_ms = clock_now_ms();
     MouseState s{clamp_x(x_pixels), clamp_y(y_pixels), left_down};
     if (!driver.queued.empty() && driver.queued.back().left == left_down)
         driver.queued.back() = s;  // a move only: keep the newest position
@@ -81,11 +95,22 @@ void mouse_report(int x_pixels, int y_pixels, bool left_down) {
 }
 
 void mouse_input_polled() {
+    if (latest().left && clock_now_ms() - driver.down_reported_ms >= LOST_RELEASE_MS) {
+        MouseState up = latest();
+        up.left = false;
+        driver.queued.push_back(up);
+    }
     if (++driver.polls_unread < POLLS_NOT_WATCHING || driver.queued.empty()) return;
     // Clicks made while nobody looked are gone, as with a driver that only knows the present
     // state; the pointer and the button stay where they are now.
     driver.now = driver.queued.back();
     driver.queued.clear();
+}
+
+int mouse_wait_limit_ms() {
+    if (!latest().left) return -1;
+    int64_t left = driver.down_reported_ms + LOST_RELEASE_MS - clock_now_ms();
+    return left < 1 ? 1 : int(left);
 }
 
 long mouse_state_reads() { return driver.reads; }
@@ -122,6 +147,7 @@ int int86(int intno, union REGS* in, union REGS* out) {
         if (!waited && !driver.queued.empty()) {
             driver.now = driver.queued.front();
             driver.queued.pop_front();
+            pc::note_mouse_change_taken();
         }
         r.x.bx = driver.now.left ? 1 : 0;
         r.x.cx = uint16_t(driver.now.x);

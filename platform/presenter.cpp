@@ -169,6 +169,7 @@ private:
     bool find_changed_cells(bool all);
     void bring_curses_up_to_date();
     void present_notice();
+    bool screen_hidden() const;
     void gather_input(int wait_ms);
     short pair_for(uint8_t attribute, attr_t* extra);
     void prepare_direct_writes();
@@ -590,8 +591,9 @@ void TerminalPresenter::present_notice() {
     char line[80];
     snprintf(line, sizeof line, "dravik7 needs %d x %d; this terminal is %d x %d.", SCREEN_COLS, SCREEN_ROWS,
              COLS, LINES);
-    const char* notice[] = {line, "The program goes on running; enlarge the window to see it."};
-    for (int i = 0; i < 2; ++i) {
+    const char* notice[] = {line, "The program goes on running; enlarge the window to see it.",
+                            "Until then keys and mouse clicks are ignored."};
+    for (int i = 0; i < 3; ++i) {
         int width = int(strlen(notice[i]));
         int y = LINES / 2 - 1 + i, x = COLS > width ? (COLS - width) / 2 : 0;
         if (y >= 0 && y < LINES) mvaddnstr(y, x, notice[i], COLS);
@@ -601,6 +603,16 @@ void TerminalPresenter::present_notice() {
     refresh();
     notice_ = true;
     fresh_ = false;
+}
+
+// Whether the too-small notice stands in for the screen, or will at the next present: a window
+// made smaller is seen there, after the keys that came with the signal have been read.
+bool TerminalPresenter::screen_hidden() const {
+    if (!taken) return false;
+    if (!resized) return notice_;
+    winsize ws{};
+    if (ioctl(out_fd_, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return notice_;
+    return ws.ws_row < SCREEN_ROWS || ws.ws_col < SCREEN_COLS;
 }
 
 void TerminalPresenter::gather_input(int wait_ms) {
@@ -617,6 +629,7 @@ void TerminalPresenter::gather_input(int wait_ms) {
     if (timeout != 0) waited_until_us_ = steady_us();
 
     events_.clear();
+    bool gone = false;
     if (readable) {
         char bytes[4096];
         ssize_t n = read(in_fd_, bytes, sizeof bytes);
@@ -626,11 +639,17 @@ void TerminalPresenter::gather_input(int wait_ms) {
         } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
             input_closed_ = true;
             decoder_.flush(events_);
-            set_hangup();  // the keyboard shuts the program down once the last keys are taken
-            events_.push_back(InputEvent{InputEvent::MOUSE, 0, pointer_x(), pointer_y(), false});
+            gone = true;
         }
     }
     if (decoder_.pending() && steady_ms() - last_byte_ms_ >= ESC_QUIET_MS) decoder_.flush(events_);
+    // Nobody can see what a key or a click would do while the notice hides the screen (a take
+    // made blind): they are read and dropped. Signals end the program as always.
+    if (screen_hidden()) events_.clear();
+    if (gone) {
+        set_hangup();  // the keyboard shuts the program down once the last keys are taken
+        events_.push_back(InputEvent{InputEvent::MOUSE, 0, pointer_x(), pointer_y(), false});
+    }
     for (const InputEvent& e : events_) {
         if (e.kind == InputEvent::KEY)
             push_key(e.key);

@@ -46,6 +46,9 @@ void init_variables(int argc, char** argv)
     setup_ports();
     if (fetch_system_info == 1) {
         retrieve_system_config();
+        // The frame keeps no notes: without them the shutdown would write empty ones back.
+        if (run_wakeup == 1)
+            recall_notes();
     } else {
         putc_com(port, wire::MAP_REQUEST);
         if (run_wakeup == 1)

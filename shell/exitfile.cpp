@@ -20,6 +20,8 @@
 namespace {
 
 const char* const exit_file = "SYSCLOSE.INF";
+// Where the channel notes start: after the labels, the button tables and the templates.
+const long NOTES_OFFSET = 2 * CHANNELS * (ALPHA_SLOT - 1) + TEMPLATES * BUTTONS + CHANNELS;
 
 // The two lines inside each error box.
 const char* const read_error_lines[] = {
@@ -146,6 +148,20 @@ void wake_up()
         sort_inalphas();
         sort_outalphas();
     }
+}
+
+void recall_notes()
+{
+    if (pc_access(exit_file, PC_EXISTS) != 0)
+        return;  // a first run: no notes yet
+    FILE* file = pc_fopen(exit_file, "rb");
+    if (file == nullptr) {
+        show_error_box(read_error_lines);
+        return;
+    }
+    if (fseek(file, NOTES_OFFSET, SEEK_SET) == 0 && read_notes(file, input_chan_notes))
+        read_notes(file, output_chan_notes);
+    fclose(file);
 }
 
 void quit()

@@ -557,25 +557,37 @@ TEST(AlphaEditor, HelpShowsTheEditorsHelpFile)
     run_editor(s, 0);
 }
 
-// A label message from the controller changes the table under the editor at once; the rows show
-// it when they are next drawn, and the link keeps running while the editor is up.
-TEST(AlphaEditor, LabelsReceivedShowWhenTheRowsAreNextDrawn)
+// A label message from the controller shows at once: every row of the page is redrawn, the bar
+// and the cursor stay where the operator had them, and typing goes on over the label now shown.
+// The other side's labels change nothing on the screen.
+TEST(AlphaEditor, LabelsReceivedShowAtOnceAndTheCursorStays)
 {
     Session s;
     name_inputs();
     const std::string fresh = "Feed A  ";
+    std::string before;
+    s.key(KEY_DOWN).key('X').check([&](Session& s) {
+        EXPECT_EQ(s.text(10, 6, 8), "Xam 003 ");
+        before = s.screen_snapshot();
+    });
+    s.line_in(harness::alpha_message(0xFB, [](int, int) { return 'o'; }))
+        .until([] { return output_alphas[0][0] == 'o'; })
+        .passes(2)
+        .check([&](Session& s) { EXPECT_EQ(s.screen_snapshot(), before); });
     s.line_in(harness::alpha_message(0xFC, [&](int, int k) { return fresh[size_t(k)]; }))
         .until([] { return input_alphas[0][0] == 'F'; })
-        .check([](Session& s) {
-            EXPECT_EQ(s.text(10, 5, 8), "Cam 001 ");
-            EXPECT_EQ(s.text(32, 21, 8), "Cam 034 ");
-        })
-        .key(KEY_DOWN)
+        .passes(2)
         .check([&](Session& s) {
-            EXPECT_EQ(s.text(10, 5, 8), fresh);  // the old bar's row, redrawn
-            EXPECT_EQ(s.text(10, 6, 8), fresh);  // the new bar's row
-            EXPECT_EQ(s.text(10, 7, 8), "Cam 005 ");
-        });
+            for (int row = 5; row <= 21; ++row) {
+                EXPECT_EQ(s.text(10, row, 8), fresh) << row;
+                EXPECT_EQ(s.text(32, row, 8), fresh) << row;
+            }
+            EXPECT_EQ(bar_of(s), (Bar{3, 1, 6, 1}));
+            EXPECT_TRUE(s.colours_are(3, 6, 16, BLUE, LIGHTGRAY)) << "the bar's cell";
+        })
+        .key('Y')
+        .check([](Session& s) { EXPECT_EQ(s.text(10, 6, 8), "FYed A  "); });
     run_editor(s, 0);
+    EXPECT_STREQ(input_alphas[2], "FYed A  ");
     EXPECT_STREQ(input_alphas[255], fresh.c_str());
 }

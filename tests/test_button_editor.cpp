@@ -10,6 +10,7 @@
 #include "buttons/edbutens.h"
 #include "buttons_test.h"
 #include "harness/harness.h"
+#include "harness/messages.h"
 #include "link/wire.h"
 #include "platform/console.h"
 #include "shell/dravik7.h"
@@ -407,6 +408,49 @@ TEST(Reports, TheEditorsTemplateFollowsAReportThatArrivesMeanwhile)
     s.check([](Session&) {
         EXPECT_EQ(button_of(7, 0), 11);
         EXPECT_EQ(button_of(0, 0), 0);
+    });
+    run_editor(s);
+}
+
+// Tables that arrive while the editor is up show at once: the header's template and label, the
+// cells of the page in view and the outputs list, with the cursor on its cell and an open number
+// entry's digits kept; the entry then goes into the template shown.
+TEST(Reports, TablesThatArriveShowAtOnceAndTheCursorStays)
+{
+    Session s;
+    start_up_image();
+    const std::vector<uint8_t> buttons = harness::button_tables_message(
+        [](int o) { return uint8_t(o == 0 || o == 9 ? 5 : 0); },
+        [](int t, int b) { return uint8_t(t == 5 ? 100 + b : b); });
+    const auto labels = [](uint8_t control, char first) {
+        return harness::alpha_message(control, [first](int n, int k) { return k == 0 ? first : char('0' + n % 10); });
+    };
+    s.passes(1).key(KEY_RIGHT).key(KEY_DOWN).keys("4");
+    feed(s, buttons);
+    s.until([] { return output_button_templates[0] == 5; }).passes(2).check([](Session& s) {
+        EXPECT_EQ(header_template(s), "06");
+        EXPECT_EQ(cell_at(s, cell_col(0), cell_row(0)), expected_cell(0, 100));
+        EXPECT_EQ(cell_at(s, cell_col(7), cell_row(3)), expected_cell(31, 131));
+        EXPECT_EQ(s.text(cell_col(1), cell_row(1), 8), "4       ") << "the digit typed";
+        EXPECT_EQ(s.cursor_x(), cell_col(1) + 1);
+        EXPECT_EQ(s.cursor_y(), cell_row(1));
+        EXPECT_EQ(s.text(5, 20, 8), output_label(0));
+        EXPECT_EQ(s.text(5, 21, 8), output_label(9)) << "the outputs that share template 06";
+    });
+    feed(s, labels(sim::OUTPUT_ALPHAS, 'O'));
+    s.until([] { return output_alphas[0][0] == 'O'; }).passes(2).check([](Session& s) {
+        EXPECT_EQ(header_label(s), "O0000000");
+        EXPECT_EQ(s.text(5, 21, 8), "O9999999");
+    });
+    feed(s, labels(sim::INPUT_ALPHAS, 'I'));
+    s.until([] { return input_alphas[0][0] == 'I'; }).passes(2).check([](Session& s) {
+        EXPECT_EQ(s.text(cell_col(0), cell_row(0), 8), "I0000000");
+        EXPECT_EQ(s.text(cell_col(1), cell_row(1), 8), "4       ");
+    });
+    s.keys("2").key(KEY_ENTER).check([](Session& s) {
+        EXPECT_EQ(button_of(5, 9), 41);
+        EXPECT_EQ(button_of(0, 9), 9);
+        EXPECT_EQ(s.text(cell_col(1), cell_row(1) - 1, 8), "PB10 042");
     });
     run_editor(s);
 }

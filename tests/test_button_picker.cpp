@@ -8,6 +8,7 @@
 #include "buttons/edbutens.h"
 #include "buttons_test.h"
 #include "harness/harness.h"
+#include "harness/messages.h"
 #include "platform/console.h"
 #include "shell/dravik7.h"
 #include "shell/kit/input.h"
@@ -195,6 +196,32 @@ TEST(PickerChoice, ClicksOnThePromptActAndOnALabelDoNothing)
         });
         run_editor(s);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// New input labels from the frame show in the open picker at once, the highlight and the
+// cursor where they were.
+TEST(PickerReports, InputLabelsThatArriveShowAtOnce)
+{
+    Session s;
+    start_up_image();
+    s.key(KEY_SPACE).key(KEY_PGDN).key(KEY_RIGHT).key(KEY_DOWN);
+    buttons_test::feed(s, harness::alpha_message(0xFC, [](int n, int k) { return k == 0 ? 'N' : char('0' + n % 10); }));
+    s.until([] { return input_alphas[0][0] == 'N'; }).passes(2).check([](Session& s) {
+        for (int k = 0; k < 8; k++) {
+            int even = 14 + 2 * k;
+            EXPECT_EQ(s.text(28, 7 + k, 8), std::string(1, 'N') + std::string(7, char('0' + even % 10)));
+            EXPECT_EQ(s.text(50, 7 + k, 8), std::string(1, 'N') + std::string(7, char('0' + (even + 1) % 10)));
+        }
+        EXPECT_TRUE(s.colours_are(50, 8, 8, WHITE, CYAN)) << "the highlight on input 18";
+        EXPECT_EQ(s.cursor_x(), 50);
+        EXPECT_EQ(s.cursor_y(), 8);
+    });
+    s.key(KEY_ENTER).check([](Session&) { EXPECT_EQ(button_of(0, 0), 17); });
+    run_editor(s);
 }
 
 }  // namespace

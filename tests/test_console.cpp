@@ -209,7 +209,11 @@ TEST_F(Console, MouseRangesClampThePointerAndMoves)
     EXPECT_EQ(cx, 280);
     EXPECT_EQ(dx, 32);
 
-    pc::mouse_report(700, 300, false);  // beyond both maxima
+    pc::mouse_report(639, 199, false);  // beyond both maxima, in the last cell
+    mouse_call(3, bx, cx, dx);
+    EXPECT_EQ(cx, 632);
+    EXPECT_EQ(dx, 192);
+    pc::mouse_report(300, 300, false);  // below the screen (a larger window): no move
     mouse_call(3, bx, cx, dx);
     EXPECT_EQ(cx, 632);
     EXPECT_EQ(dx, 192);

@@ -4,15 +4,18 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "alphas/edalphas.h"
 #include "harness/file_size_limit.h"
 #include "harness/harness.h"
+#include "harness/messages.h"
 #include "harness/work_dir.h"
 #include "platform/console.h"
 #include "shell/dravik7.h"
@@ -471,5 +474,69 @@ TEST(ExitFile, ASignalBeforeTheConfigurationIsInLeavesTheOldFile)
         s.until_text(c.waiting_on).signal(SIGTERM);
         EXPECT_NE(s.run(c.args), 0);
         EXPECT_TRUE(s.read_file(exit_file) == old) << "the old exit file was replaced";
+    }
+}
+
+namespace {
+
+// The frame answers the configuration request with all four of its tables.
+void frame_sends_configuration(Session& s)
+{
+    s.until_text("Retrieving Current Information");
+    for (const std::vector<uint8_t>& message :
+         {harness::map_message([](int) { return uint8_t(5); }),
+          harness::button_tables_message([](int) { return uint8_t(2); }, [](int, int) { return uint8_t(9); }),
+          harness::alpha_message(0xFC, [](int, int) { return 'F'; }),
+          harness::alpha_message(0xFB, [](int, int) { return 'G'; })})
+        for (size_t at = 0; at < message.size(); at += 1000)
+            s.line_in(std::vector<uint8_t>(message.begin() + at,
+                                           message.begin() + std::min(message.size(), at + 1000)));
+    s.until_text("MAIN SYSTEM CONTROL MENU");
+}
+
+}  // namespace
+
+// The frame holds no notes: with /F=Y they still come from the exit file (everything else from
+// the frame), and the shutdown keeps them. /R=N recalls nothing; a first run says nothing.
+TEST(ExitFile, FetchingTheConfigurationKeepsTheNotes)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        bool file_there;
+        bool notes_recalled;
+    } cases[] = {
+        {"/F=Y", {"/F=Y"}, true, true},
+        {"/F=Y /R=N", {"/F=Y", "/R=N"}, true, false},
+        {"/F=Y, first run", {"/F=Y"}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session s;
+        if (c.file_there) {
+            reset_system_image();
+            memcpy(input_alphas[0], "FILE IN ", 8);
+            output_button_templates[3] = 40;
+            strcpy(input_chan_notes[0], "camera 1 on the crane");
+            strcpy(output_chan_notes[255], "feeds the truck");
+            FILE* file = fopen((s.dir() + "/" + exit_file).c_str(), "wb");
+            ASSERT_NE(file, nullptr);
+            write_system_image(file);
+            fclose(file);
+        }
+        frame_sends_configuration(s);
+        s.check([&](Session& s) {
+            EXPECT_FALSE(s.screen_contains("ERROR READING EXIT FILE"));
+            EXPECT_STREQ(input_alphas[0], "FFFFFFFF");
+            EXPECT_EQ(output_button_templates[3], 2);
+            EXPECT_STREQ(input_chan_notes[0], c.notes_recalled ? "camera 1 on the crane" : "");
+            EXPECT_STREQ(output_chan_notes[255], c.notes_recalled ? "feeds the truck" : "");
+        });
+        s.key('8');
+        ASSERT_EQ(s.run(c.args), 0);
+        std::string saved = s.read_file(exit_file);
+        ASSERT_EQ(saved.size(), size_t(SYSTEM_FILE_SIZE));
+        EXPECT_EQ(saved.substr(0, 8), "FFFFFFFF");
+        EXPECT_EQ(saved.compare(8448, 21, "camera 1 on the crane") == 0, c.notes_recalled);
     }
 }

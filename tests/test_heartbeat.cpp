@@ -3,6 +3,8 @@
 // row 25 shows on the screens that have a status line and on those that do not.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "comlib/com.h"
 #include "harness/harness.h"
 #include "link/serial.h"
@@ -234,6 +236,103 @@ TEST(Heartbeat, DuringARetrievalTheClockRunsAndConnectedKeepsItsValue)
     });
     s.check([](Session&) { screen_active = SCREEN_MAIN_MENU; });
     next_second(s).check([](Session& s) { expect_connected(s, true); });
+    s.run_function(polling_loop);
+}
+
+// Whenever reports may have been missed, the heartbeat asks for the map again after each poll,
+// every second, until one lands; then polls alone. The map stays stale otherwise: a take made
+// while the line was down is never reported.
+TEST(Heartbeat, AfterReportsMayHaveBeenMissedTheMapIsAskedForUntilOneLands)
+{
+    const Bytes cut_map = [] {
+        Bytes bytes(map_message.begin(), map_message.begin() + 101);
+        bytes.push_back(wire::POLL_REPLY);
+        return bytes;
+    }();
+    struct Case {
+        const char* what;
+        std::function<void(Session&)> miss;
+    } cases[] = {
+        {"the line went and came back",
+         [](Session& s) {
+             s.check([](Session& s) { s.set_modem_status(0); }).passes(2).check([](Session& s) {
+                 s.set_modem_status(pc::LINE_CTS | pc::LINE_DSR | pc::LINE_DCD);
+             });
+         }},
+        {"the controller went quiet",
+         [](Session& s) {
+             next_second(next_second(s)).check([](Session& s) { expect_connected(s, false); });
+             s.line_in({wire::POLL_REPLY}).until([] { return got_poll_response == 1; });
+         }},
+        {"a take with a bad check", [](Session& s) { s.line_in({0xFE, 0x02, 0x05, 0x48, 0x01, 0x47, 0xFF}); }},
+        {"a take cut short by the next frame", [](Session& s) { s.line_in({0xFE, 0x02, 0x05, 0x48, 0xFE}); }},
+        {"a map cut short by a poll reply", [cut_map](Session& s) { s.line_in(cut_map); }},
+        {"bytes outside any frame", [](Session& s) { s.line_in({0x48, 0x01, 0xFF}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session s;
+        map_arrived(s.passes(1));
+        s.line_in({wire::POLL_REPLY}).until([] { return got_poll_response == 1; });
+        next_second(s).check([](Session& s) {
+            expect_connected(s, true);
+            s.clear_line_out();
+        });
+        c.miss(s);
+        s.passes(2).check([](Session& s) { s.clear_line_out(); });
+        // The controller answers every poll from here on.
+        auto answered_second = [](Session& s) -> Session& {
+            return next_second(s.line_in({wire::POLL_REPLY}).until([] { return got_poll_response == 1; }));
+        };
+        answered_second(s).check([](Session& s) {
+            EXPECT_EQ(s.line_out(), (Bytes{wire::POLL, wire::MAP_REQUEST}));
+            s.clear_line_out();
+        });
+        answered_second(s).check([](Session& s) {
+            EXPECT_EQ(s.line_out(), (Bytes{wire::POLL, wire::MAP_REQUEST})) << "until a map lands";
+            s.clear_line_out();
+        });
+        s.line_in(link_test::pair_frame(wire::MAP_MESSAGE, Bytes(CHANNELS, 2))).until([] { return outputs[9] == 2; });
+        answered_second(answered_second(s)).check([](Session& s) {
+            EXPECT_EQ(s.line_out(), (Bytes{wire::POLL, wire::POLL}));
+            expect_connected(s, true);
+        });
+        s.run_function(polling_loop);
+    }
+}
+
+// On a slow line a map takes seconds: while one is on its way no other is asked for.
+TEST(Heartbeat, NoMapIsAskedForWhileOneIsComing)
+{
+    Session s;
+    map_arrived(s.passes(1));
+    const Bytes fresh = link_test::pair_frame(wire::MAP_MESSAGE, Bytes(CHANNELS, 2));
+    s.line_in({0xFE, 0x02, 0x05, 0x48, 0x01, 0x47, 0xFF}).passes(2).check([](Session& s) { s.clear_line_out(); });
+    s.line_in(Bytes(fresh.begin(), fresh.begin() + 200)).passes(2);
+    next_second(s).check([](Session& s) {
+        EXPECT_EQ(s.line_out(), Bytes{wire::POLL});
+        s.clear_line_out();
+    });
+    s.line_in(Bytes(fresh.begin() + 200, fresh.end())).until([] { return outputs[9] == 2; });
+    next_second(s).check([](Session& s) { EXPECT_EQ(s.line_out(), Bytes{wire::POLL}) << "it landed"; });
+    s.run_function(polling_loop);
+}
+
+// A line that stays up, a controller that answers and frames that arrive whole ask for nothing
+// more than the polls.
+TEST(Heartbeat, AHealthyLineIsOnlyPolled)
+{
+    Session s;
+    map_arrived(s.passes(1));
+    for (int k = 0; k < 4; ++k) {
+        s.line_in({wire::POLL_REPLY, 0xFE, 0x02, 0x05, 0x48, 0x01, 0x48, 0xFF})
+            .until([] { return got_poll_response == 1; });
+        next_second(s);
+    }
+    s.check([](Session& s) {
+        EXPECT_EQ(count_of(s.line_out(), wire::MAP_REQUEST), 1u) << "the one at start";
+        EXPECT_EQ(count_of(s.line_out(), wire::POLL), 4u);
+    });
     s.run_function(polling_loop);
 }
 

@@ -169,6 +169,50 @@ TEST(KeyDecoder, ASequenceSplitByAQuietLineIsDroppedWithItsTail)
     EXPECT_EQ(keys_of(out), (std::vector<uint16_t>{0x011B, 0x0938}));
 }
 
+// An X10 prefix whose payload never came, then another report or a key: payload bytes are 32 or
+// more, so an ESC or a control byte starts afresh instead of being eaten as the broken report's
+// payload (which typed "0;55;5M" into a label). Each case: the bytes before the quiet (none: no
+// quiet), the bytes after it, and what they give.
+TEST(KeyDecoder, AnX10ReportCutShortGivesWayToWhatFollows)
+{
+    const std::string sgr_press = "\033[<0;55;5M";
+    struct {
+        const char* what;
+        std::string before, after;
+        std::vector<uint16_t> keys;
+        int mouse_reports;  // each a press at column 55, row 5
+    } cases[] = {
+        {"prefix, quiet, SGR report", "\033[M", sgr_press, {}, 1},
+        {"prefix and one payload byte, quiet, SGR report", "\033[M ", sgr_press, {}, 1},
+        {"prefix and SGR report in one read", "", "\033[M" + sgr_press, {}, 1},
+        {"prefix, payload byte, SGR report in one read", "", "\033[M!" + sgr_press, {}, 1},
+        {"prefix, quiet, Enter", "\033[M", "\r", {0x1C0D}, 0},
+        {"prefix and Enter in one read", "", "\033[M\r8", {0x1C0D, 0x0938}, 0},
+        {"bare CSI, quiet, M and SGR report", "\033[", "M" + sgr_press, {}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeyDecoder d;
+        std::vector<InputEvent> out;
+        if (!c.before.empty()) {
+            d.feed(c.before.data(), c.before.size(), out);
+            d.flush(out);
+        }
+        d.feed(c.after.data(), c.after.size(), out);
+        d.flush(out);
+        EXPECT_EQ(keys_of(out), c.keys);
+        int reports = 0;
+        for (const InputEvent& e : out)
+            if (e.kind == InputEvent::MOUSE) {
+                ++reports;
+                EXPECT_EQ(e.x, 54 * 8);
+                EXPECT_EQ(e.y, 4 * 8);
+                EXPECT_TRUE(e.left_down);
+            }
+        EXPECT_EQ(reports, c.mouse_reports);
+    }
+}
+
 TEST(KeyDecoder, AfterADroppedSequenceTheNextKeyIsNotSwallowed)
 {
     KeyDecoder d;

@@ -15,12 +15,15 @@
 
 #include "platform/console.h"
 #include "platform/console_backend.h"
+#include "platform/console_input.h"
+#include "platform/console_internal.h"
 #include "platform/console_reset.h"
 #include "platform/keyboard.h"
 #include "platform/mousedrv.h"
 #include "platform/presenter.h"
 #include "platform/process.h"
 #include "platform/program_exit.h"
+#include "platform/screen_cells.h"
 
 namespace {
 
@@ -79,6 +82,15 @@ protected:
     {
         for (int i = 0; i < 20 && !kbhit(); ++i)
             backend_->poll(10);
+    }
+
+    // The mouse driver's state read (function 3): BX the buttons, CX and DX the pointer.
+    static REGS mouse_state()
+    {
+        REGS r{};
+        r.x.ax = 3;
+        int86(0x33, &r, &r);
+        return r;
     }
 
     int master_ = -1, slave_ = -1;
@@ -226,15 +238,11 @@ TEST_F(Presenter, KeysAndMouseReportsReachTheBiosAndTheDriver)
     EXPECT_EQ(bioskey(0), 0x7600);
     EXPECT_EQ(bioskey(0), 0x4800);
     EXPECT_EQ(bioskey(0), 0x0082);
-    REGS r{};
-    r.x.ax = 3;
-    int86(0x33, &r, &r);
+    REGS r = mouse_state();
     EXPECT_EQ(r.x.bx & 1, 1);
     EXPECT_EQ(r.x.cx, 32);
     EXPECT_EQ(r.x.dx, 16);
-    r.x.ax = 3;
-    int86(0x33, &r, &r);
-    EXPECT_EQ(r.x.bx & 1, 0);
+    EXPECT_EQ(mouse_state().x.bx & 1, 0);
 }
 
 TEST_F(Presenter, LoneEscIsTheEscKeyOnceTheTerminalIsQuiet)
@@ -267,6 +275,36 @@ TEST_F(Presenter, SmallWindowShowsANoticeAndTheScreenComesBack)
     std::string back = drain();
     EXPECT_NE(back.find("MENU TEXT"), std::string::npos);
     EXPECT_NE(back.find("changed underneath"), std::string::npos);
+}
+
+// What a key or a click would do cannot be seen behind the notice (Right and T made a take
+// blind): while it shows they are read and dropped, and the notice says so. Typed after the
+// window has grown again, they count.
+TEST_F(Presenter, KeysAndClicksWhileTheNoticeShowsAreDropped)
+{
+    backend_->poll(0);
+    drain();
+    resize(20, 70);
+    type("\033[CT\033[<0;5;3M\033[<0;5;3m");  // the signal and the bytes seen by the same poll
+    for (int i = 0; i < 5; ++i)
+        backend_->poll(10);
+    EXPECT_NE(drain().find("keys and mouse clicks are ignored"), std::string::npos);
+    EXPECT_EQ(pc::keys_waiting(), 0);
+    EXPECT_FALSE(pc::mouse_changes_waiting());
+    EXPECT_EQ(pc::pointer_x(), 0) << "the pointer moved";
+    type("x");
+    for (int i = 0; i < 3; ++i)
+        backend_->poll(10);
+    EXPECT_EQ(pc::keys_waiting(), 0);
+
+    resize(25, 80);
+    backend_->poll(0);
+    type("T\033[<0;5;3M");
+    poll_for_key();
+    EXPECT_EQ(bioskey(0), 0x1454);
+    REGS r = mouse_state();
+    EXPECT_EQ(r.x.bx & 1, 1);
+    EXPECT_EQ(r.x.cx, 32);
 }
 
 TEST_F(Presenter, AHugeWindowIsUsedAsItsTopLeftCorner)

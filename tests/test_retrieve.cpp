@@ -151,17 +151,114 @@ TEST(Retrieval, FourAnswersShowTheirStagesThenCloseAfterHalfASecond)
     EXPECT_STREQ(output_alphas[200], "OOOOOOOO");
 }
 
-TEST(Retrieval, OutputLabelsAloneEndTheWaitNormally)
+// The fetch ends when all four tables have come. An answer that arrives damaged asks for the
+// configuration again at once; five seconds without an answer byte asks again too; the tables
+// still missing then complete it.
+TEST(Retrieval, DamagedOrMissingAnswersAreAskedForAgain)
+{
+    const std::vector<uint8_t> damaged_map = [] {
+        std::vector<uint8_t> bytes = map_message();
+        bytes[bytes.size() - 2] ^= 1;  // the check byte
+        return bytes;
+    }();
+    struct Case {
+        const char* what;
+        std::function<void(Session&)> first_answers;
+        int asks_before_the_rest;
+        bool map_and_buttons_again;
+        bool output_labels_again;
+    } cases[] = {
+        {"the map damaged",
+         [&](Session& s) {
+             s.line_in(damaged_map);
+             feed(s, button_tables_message());
+         },
+         2, true, true},
+        {"the output labels alone, then quiet",
+         [](Session& s) {
+             feed(s, alpha_message(sim::OUTPUT_ALPHAS, 'O'));
+             s.until([&] { return stage(s) == "Output Alphas "; }).passes(20).check([](Session& s) {
+                 EXPECT_EQ(s.text(40, 20, 16), "╔══[ PLEASE WAIT") << "three tables are still missing";
+                 EXPECT_EQ(count_of(s.line_out(), CONFIG_REQUEST), 1);
+             });
+             s.advance(4900).passes(3).check([](Session& s) {
+                 EXPECT_EQ(count_of(s.line_out(), CONFIG_REQUEST), 1) << "not before five seconds";
+             });
+             s.advance(100).passes(3);
+         },
+         2, true, false},
+        {"a long answer still coming is no quiet",
+         [](Session& s) {
+             std::vector<uint8_t> buttons = button_tables_message();
+             for (size_t at = 0; at < buttons.size(); at += 2000) {
+                 s.line_in(std::vector<uint8_t>(buttons.begin() + at,
+                                                buttons.begin() + std::min(buttons.size(), at + 2000)));
+                 s.passes(2).advance(3000);
+             }
+             s.passes(3);
+         },
+         1, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session s;
+        Under under;
+        s.passes(2);
+        c.first_answers(s);
+        s.passes(3).check([&](Session& s) {
+            EXPECT_EQ(count_of(s.line_out(), CONFIG_REQUEST), c.asks_before_the_rest);
+            EXPECT_EQ(s.text(40, 20, 16), "╔══[ PLEASE WAIT");
+        });
+        // The frame's answers to the last ask, as far as they are still needed.
+        s.line_in(map_message());
+        if (c.map_and_buttons_again)
+            feed(s, button_tables_message());
+        feed(s, alpha_message(sim::INPUT_ALPHAS, 'I'));
+        if (c.output_labels_again)
+            feed(s, alpha_message(sim::OUTPUT_ALPHAS, 'O'));
+        const char* last = c.output_labels_again ? "Output Alphas " : "Input Alphas  ";
+        s.until([&s, last] { return stage(s) == last; });
+        EXPECT_EQ(s.run_function(retrieval_over_menu(s, &under)), harness::STILL_RUNNING);
+        expect_restored(s, under);
+        EXPECT_FALSE(s.screen_contains("ERROR"));
+        EXPECT_EQ(outputs[0], 255);
+        EXPECT_EQ(button_tables[4095], 200);
+        EXPECT_STREQ(input_alphas[17], "IIIIIIII");
+        EXPECT_STREQ(output_alphas[200], "OOOOOOOO");
+    }
+}
+
+// A frame that never answers: asked four times in all, five seconds apart; then a box says the
+// fetch did not complete and waits for ESC, as the send boxes do. ESC in the wait still gives up
+// at once.
+TEST(Retrieval, AFrameThatNeverAnswersEndsInAFetchError)
 {
     Session s;
     Under under;
     s.passes(2);
-    feed(s, alpha_message(sim::OUTPUT_ALPHAS, 'O'));
-    s.until([&] { return stage(s) == "Output Alphas "; }).check([](Session& s) {
-        EXPECT_FALSE(s.screen_contains("SYSTEM ERROR"));
+    for (int k = 1; k <= 3; k++)
+        s.advance(5000).passes(3).check([k](Session& s) {
+            EXPECT_EQ(count_of(s.line_out(), CONFIG_REQUEST), 1 + k);
+            expect_wait_box(s);
+        });
+    s.advance(5000).until([&] { return s.screen_contains("Fetch Did Not Complete"); }).check([](Session& s) {
+        EXPECT_SCREEN_TEXT(s, 40, 20, "╔════════[   SYSTEM ERROR  ]════════╗");
+        EXPECT_EQ(s.text(43, 21, 22), "Fetch Did Not Complete");
+        EXPECT_EQ(s.text(42, 22, 26), "Hit ESC Key To Continue..,");
+        EXPECT_EQ(count_of(s.line_out(), CONFIG_REQUEST), 4);
     });
+    s.key('x').passes(5).check([](Session& s) { EXPECT_TRUE(s.screen_contains("Fetch Did Not Complete")); });
+    s.key(27);
     EXPECT_EQ(s.run_function(retrieval_over_menu(s, &under)), harness::STILL_RUNNING);
     expect_restored(s, under);
+
+    Session again;
+    again.passes(2).advance(5000).passes(3).key(27).until([&] { return again.screen_contains("SYSTEM ERROR"); });
+    again.check([](Session& s) {
+        EXPECT_TRUE(s.screen_contains("Did Not Receive Complete System"));
+        EXPECT_EQ(count_of(s.line_out(), CONFIG_REQUEST), 2);
+    });
+    EXPECT_EQ(again.run_function(retrieval_over_menu(again, &under)), harness::STILL_RUNNING);
 }
 
 TEST(Retrieval, AbandonShowsSystemErrorForASecondAndKeepsWhatArrived)
@@ -280,12 +377,16 @@ TEST(Retrieval, FetchAtStartUpReplacesTheMapRequestAndTheExitFile)
         EXPECT_EQ(sent[0], CONFIG_REQUEST);
         default_label = input_alphas[0];
     });
+    s.line_in(map_message());
+    feed(s, button_tables_message());
+    feed(s, alpha_message(sim::INPUT_ALPHAS, 'I'));
     feed(s, alpha_message(sim::OUTPUT_ALPHAS, 'O'));
     s.until([] { return screen_active == SCREEN_MAIN_MENU; }).passes(2).check([&](Session& s) {
         EXPECT_TRUE(s.screen_contains("Retrieve Current Frame Configuration")) << s.screen_dump();
         EXPECT_FALSE(s.screen_contains("PLEASE WAIT"));
-        EXPECT_EQ(std::string(input_alphas[0]), default_label);
+        EXPECT_STREQ(input_alphas[0], "IIIIIIII");
         EXPECT_NE(default_label, "QQQQQQQQ");
+        EXPECT_EQ(button_tables[4095], 200);
         EXPECT_STREQ(output_alphas[0], "OOOOOOOO");
     });
     EXPECT_EQ(s.run({"/F=Y", "/R=Y"}), harness::STILL_RUNNING);

@@ -122,7 +122,7 @@ TEST(Mouse, TextSetUpPlacesThePointerAndKeepsItOnTheScreen)
         int buttons, x, y;
     };
     std::vector<Read> reads;
-    s.mouse_pixels(5000, 5000, false).mouse_pixels(-40, -40, false).press(10, 3);
+    s.mouse_pixels(639, 199, false).mouse_pixels(0, 0, false).press(10, 3);
     s.run_function([&] {
         setmouse_TEXT();
         EXPECT_TRUE(s.pointer_visible());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "harness/harness.h"
+#include "harness/messages.h"
 #include "harness/picture.h"
 #include "platform/console.h"
 #include "shell/dravik7.h"
@@ -336,11 +337,15 @@ TEST(PollingLoop, PollsTakesServerRequestsAndReopensOnTheFirstPages)
     EXPECT_EQ(s.run({"/R=N", "/N=Y"}), harness::STILL_RUNNING);
 }
 
-TEST(MapMessage, ShowsOnlyAtTheNextPageChange)
+// The grid follows the switcher: a map that lands while the display is up shows at once, and
+// the operator's cursor stays where it was. A map of the wrong length changes nothing.
+TEST(MapMessage, ShowsAtOnceAndTheCursorStays)
 {
     Session s;
     outputs[0] = 40;
+    s.key(KEY_DOWN).key(KEY_RIGHT).key(KEY_RIGHT);
     s.line_in(sim::FrameWriter(sim::MAP_MESSAGE).pair(3).finish());  // one pair only: wrong length
+    s.passes(3).check([](Session& s) { EXPECT_EQ(s.text(14, 7, 65), grid_row(column_of(40))); });
     std::vector<uint8_t> map;
     {
         sim::FrameWriter frame(sim::MAP_MESSAGE);
@@ -349,16 +354,31 @@ TEST(MapMessage, ShowsOnlyAtTheNextPageChange)
         map = frame.finish();
     }
     s.line_in(map).until([] { return outputs[200] == 3; });
-    s.key(KEY_HOME);
-    s.check([](Session& s) {
-        EXPECT_EQ(s.text(14, 7, 65), grid_row(column_of(40)));
-        EXPECT_EQ(s.text(14, 8, 65), grid_row(column_of(0)));
-    });
-    s.key(KEY_PGDN).key(KEY_PGUP);
     s.check([](Session& s) {
         for (int row = 7; row <= 22; row++)
             EXPECT_EQ(s.text(14, row, 65), grid_row(17)) << row;
+        EXPECT_EQ(s.cursor_x(), 16);
+        EXPECT_EQ(s.cursor_y(), 8);
     });
+    run_map(s);
+}
+
+// The labels box shows the selected crosspoint's labels as the frame sends new ones.
+TEST(MapMessage, LabelsBoxFollowsLabelMessages)
+{
+    Session s;
+    s.key(KEY_DOWN).key(KEY_RIGHT);
+    s.line_in(harness::alpha_message(sim::INPUT_ALPHAS, [](int n, int k) { return k == 0 ? 'I' : char('0' + n % 10); }))
+        .until([] { return input_alphas[0][0] == 'I'; })
+        .line_in(harness::alpha_message(sim::OUTPUT_ALPHAS, [](int n, int k) { return k == 0 ? 'O' : char('0' + n % 10); }))
+        .until([] { return output_alphas[0][0] == 'O'; })
+        .passes(2)
+        .check([](Session& s) {
+            EXPECT_EQ(s.text(3, 4, 8), "I1111111");
+            EXPECT_EQ(s.text(3, 5, 8), "O1111111");
+            EXPECT_EQ(s.cursor_x(), 15);
+            EXPECT_EQ(s.cursor_y(), 8);
+        });
     run_map(s);
 }
 

@@ -11,12 +11,27 @@
 #include "xpoint/grid.h"
 #include "xpoint/xpoint.h"
 
+namespace {
+
+int labels_input, labels_output;  // whose labels put_labels showed last
+
+}  // namespace
+
 void put_labels(int input, int output)
 {
+    labels_input = input;
+    labels_output = output;
     mouse(MOUSE_HIDE);
     put_text_field(3, 4, YELLOW, BLUE, input_alphas[input], ALPHA_SLOT - 1);
     put_text_field(3, 5, YELLOW, BLUE, output_alphas[output], ALPHA_SLOT - 1);
     mouse(MOUSE_SHOW);
+}
+
+void show_received_labels()
+{
+    int x = wherex(), y = wherey();
+    put_labels(labels_input, labels_output);
+    gotoxy(x, y);
 }
 
 void show_labels(const xpoint_state& s)

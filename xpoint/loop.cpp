@@ -23,9 +23,19 @@ const screen_key<xpoint_state> keys[] = {
     {KEY_ESC, leave_screen},
 };
 
-// The hover display follows the pointer over these pixels (columns 14-78, rows 7-22).
+uint16_t labels_received()
+{
+    return uint16_t(tables_received[RECEIVED_INPUT_ALPHAS] + tables_received[RECEIVED_OUTPUT_ALPHAS]);
+}
+
+// The hover display follows the pointer over these pixels (columns 14-78, rows 7-22); the
+// labels box follows label messages from the frame.
 void hover(xpoint_state& s)
 {
+    if (labels_received() != s.labels_received) {
+        s.labels_received = labels_received();
+        show_received_labels();
+    }
     bool over_grid = m3 >= 104 && m3 <= 616 && m4 >= 48 && m4 <= 168;
     if (over_grid && (m3 != s.last_x || m4 != s.last_y))
         show_mouse_position(s);
@@ -43,6 +53,7 @@ void crosspoint_map()
         .each_pass = hover,
     };
     xpoint_state s;
+    s.labels_received = labels_received();
     in_page = 0;
     out_page = 0;
     screen_active = SCREEN_XPOINT_MAP;

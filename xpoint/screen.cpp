@@ -161,3 +161,9 @@ void put_grid_marks()
     gotoxy(x, y);
     mouse(MOUSE_SHOW);
 }
+
+void show_received_map()
+{
+    if (screen_active == SCREEN_XPOINT_MAP)
+        put_grid_marks();
+}

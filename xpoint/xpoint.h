@@ -15,6 +15,8 @@ void put_crosspoints();
 // A take the controller reported: while the display is up and shows the output, its row loses
 // the old mark and gets the new one where the input is on the page.
 void show_reported_take(uint8_t input, uint8_t output);
+// A map message was applied: while the display is up, every row of the page shows the new map.
+void show_received_map();
 // Every row of the page again from the map (the marks only: labels, header and cursor stay), for
 // after a box that hid the takes reported while it was up.
 void put_grid_marks();

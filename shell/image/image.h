@@ -42,6 +42,19 @@ enum {
     SYSINFO_OUTPUT_ALPHAS = 4,
     SYSINFO_ABANDONED = 5
 };
+// The terminal may have missed reports (the line came back, the controller went quiet, a frame
+// was dropped): the heartbeat asks for the map as well as polling, every second, until one lands.
+extern int16_t map_stale;
+// How many messages of each table the handlers have applied since start-up, by SYSINFO stage less
+// one (wrapping): a screen showing a table redraws it when its count moves, and the configuration
+// fetch sees which tables have come.
+enum { RECEIVED_MAP, RECEIVED_BUTTONS, RECEIVED_INPUT_ALPHAS, RECEIVED_OUTPUT_ALPHAS, RECEIVED_TABLES };
+extern uint16_t tables_received[RECEIVED_TABLES];
+// The receive pump's count of data bytes taken into table frames (map, buttons, labels) and of
+// table frames it dropped (bad check, cut short, too long, wrong length), since start-up: a wait
+// for a table sees whether one is still coming or came damaged.
+extern uint32_t table_bytes_taken;
+extern uint16_t table_frames_dropped;
 extern uint8_t server_id_num;
 extern uint8_t ctl_char, address_1, address_2;
 extern uint8_t check_sum, rx_buf;

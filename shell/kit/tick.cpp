@@ -31,7 +31,8 @@ bool shows_status_line()
            screen_active != SCREEN_XPOINT_MAP && screen_active != SCREEN_HELP;
 }
 
-// Two ticks in a row without a poll reply mean the controller has gone.
+// Two ticks in a row without a poll reply mean the controller has gone. Takes made meanwhile
+// are not heard of, so the map is asked for again until one lands.
 void decide_connection()
 {
     int16_t was = connected;
@@ -44,9 +45,22 @@ void decide_connection()
     }
     if (connected != was)
         write_server_status_file();
+    if (was == 1 && connected == 0)
+        map_stale = 1;
 }
 
-// Map requests until the first map message has been applied, polls from then on.
+// The line came back (a device reopened, a server reached again, a modem on line): carrier or
+// the far side's ready rose since the last look. Whatever it carried meanwhile was lost.
+bool line_came_back()
+{
+    uint8_t status = com_modem_status(port);
+    return ((status & COM_DELTA_DCD) && (status & COM_DCD)) || ((status & COM_DELTA_DSR) && (status & COM_DSR));
+}
+
+// Map requests until the first map message has been applied, polls from then on; while reports
+// may have been missed, a map request after each poll as well, unless a map is on its way (on a
+// slow line one takes seconds). The poll goes on so that the connection is still judged: its
+// reply is one byte and comes before the map.
 void send_heartbeat()
 {
     if (ok_poll != 1)
@@ -54,6 +68,8 @@ void send_heartbeat()
     if (got_mcu_xmap == 1) {
         putc_com(port, wire::POLL);
         got_poll_response = 0;
+        if (map_stale == 1 && ctl_char != wire::MAP_MESSAGE)
+            putc_com(port, wire::MAP_REQUEST);
     } else {
         putc_com(port, wire::MAP_REQUEST);
     }
@@ -86,6 +102,8 @@ void do_time()
     }
 
     decide_connection();
+    if (line_came_back())
+        map_stale = 1;
     send_heartbeat();
 
     memset(time_string, 0, sizeof time_string);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The console as an operator meets it: the real terminal in tmux (80 x 25) against the built-in
 # simulated frame. The main menu appears in the PC colours; a window made smaller shows a notice
-# while the program runs on, and the menu comes back when it is large again; SIGTERM, SIGHUP and
-# a crash each give the terminal back in its normal modes, and the first two save the exit file.
+# while the program runs on (keys typed behind it are dropped), and the menu comes back when it is
+# large again; SIGTERM, SIGHUP and a crash each give the terminal back in its normal modes, and the
+# first two save the exit file.
 # A click reaches the program through a real tmux client: press and release sent together are
 # both seen.
 # Usage: console.sh BUILD_DIR SOURCE_DIR
@@ -57,10 +58,11 @@ wait_for 3 highlighted 9 "Edit Input" || fail "Up did not bring the highlight ba
 
 tmux_e2e resize-window -t e2e -x 70 -y 20
 wait_for 3 shows "needs 80 x 25" || fail "no notice on a 70 x 20 window"
-send_keys Down  # keys still work underneath
+send_keys Down  # read and dropped: nobody can see what it would do
+sleep 0.5
 tmux_e2e resize-window -t e2e -x 80 -y 25
 wait_for 3 menu_up || fail "the menu did not come back at 80 x 25"
-wait_for 3 highlighted 10 "Edit Output Alpha" || fail "the key typed while the window was small was lost"
+highlighted 9 "Edit Input Alpha" || fail "the key typed behind the notice moved the highlight"
 
 pid=$(program_pid)
 kill -TERM "$pid"

@@ -12,23 +12,6 @@ on_fail() {
     cat "$work/tally.dat" 2>/dev/null
 }
 
-# The 65 grid cells of screen row $1 (1-based), columns 14 to 78 (counted in characters).
-grid_cells() { cells "$1" 14 65; }
-# Column (1-based) of the "X" on screen row $1; empty when the row has none.
-x_column() {
-    local cells
-    cells=$(grid_cells "$1")
-    [[ "$cells" == *X* ]] || return 0
-    local before=${cells%%X*}
-    echo $(( 14 + ${#before} ))
-}
-# Column of input offset $1 on the grid: one more for each group boundary reached.
-column_of() {
-    local d=$1 col=$(( 14 + $1 ))
-    for start in 9 19 29 39 49; do (( d >= start )) && col=$(( col + 1 )); done
-    echo "$col"
-}
-
 run_terminal() {
     start_terminal "env TERM=xterm-256color DRAVIK7_COM2='$pty' '$build/dravik7' /T=Y /R=N /Q=N"
     wait_for 15 shows "CONNECTED (YES)" || fail "the terminal never saw the frame answer"

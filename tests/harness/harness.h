@@ -95,6 +95,10 @@ public:
     // Runs passes until cond() holds (checked at each poll); fails the test after max_passes.
     Session& until(std::function<bool()> cond, int max_passes = 10000,
                    std::source_location where = std::source_location::current());
+    // Runs passes until the program sleeps: an input poll that would wait for the terminal, as the
+    // program does once it has nothing left to do. The steps after it run in that poll, as an
+    // operator's next action reaches a program that sleeps. Fails the test after max_passes.
+    Session& until_idle(int max_passes = 10000, std::source_location where = std::source_location::current());
     // Checks in short: the text at (col, row); the colours of len cells from (col, row).
     Session& expect_text(int col, int row, const std::string& expected,
                          std::source_location where = std::source_location::current());
@@ -165,6 +169,8 @@ public:
 
     // Passes (input polls) the program has made so far in this run.
     long passes_run() const;
+    // How long the latest input poll let the terminal wait: 0 a look, -1 no limit, else ms.
+    int wait_allowed_ms() const;
 
     struct State;
 

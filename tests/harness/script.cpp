@@ -137,9 +137,10 @@ bool Script::settled()
     return true;
 }
 
-void Script::poll(int)
+void Script::poll(int wait_ms)
 {
     ++passes_;
+    wait_ms_ = wait_ms;
     if (busy_)
         return;
     if (!settled()) {

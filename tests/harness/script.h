@@ -62,6 +62,9 @@ public:
     // Ends a run: the steps not reached are dropped.
     void finish_run();
     long passes() const { return passes_; }
+    // How long the program's latest input poll let the terminal wait: 0 for a look, -1 without
+    // limit, else milliseconds (the program sleeps).
+    int wait_allowed_ms() const { return wait_ms_; }
 
 private:
     enum Wait { NONE, KEY_READ, MOUSE_READ, NEXT_POLL };
@@ -81,6 +84,7 @@ private:
     int passes_left_ = -1;
     int until_polls_ = 0;
     long passes_ = 0;
+    int wait_ms_ = 0;
     bool busy_ = false;
     bool failed_ = false;
     std::function<void(Session&)> on_present_;

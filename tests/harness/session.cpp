@@ -312,6 +312,11 @@ Session& Session::expect_colours(int col, int row, int len, int fg, int bg, std:
         where);
 }
 
+Session& Session::until_idle(int max_passes, std::source_location where)
+{
+    return until([this] { return state_->script.wait_allowed_ms() != 0; }, max_passes, where);
+}
+
 Session& Session::until_text(const std::string& text, int max_passes, std::source_location where)
 {
     return until([this, text] { return screen_contains(text); }, max_passes, where);
@@ -382,6 +387,11 @@ std::string Session::stdout_text() const
 long Session::passes_run() const
 {
     return state_->script.passes();
+}
+
+int Session::wait_allowed_ms() const
+{
+    return state_->script.wait_allowed_ms();
 }
 
 // The scripted line.

@@ -59,6 +59,22 @@ menu_up() { shows "MAIN SYSTEM CONTROL MENU"; }
 status_columns() { screen_row 25 | cut -c"$1"-"$2"; }
 # Whether the CONNECTED field (columns 75 to 77) reads $1: "YES" or "NO ".
 connected_is() { [ "$(status_columns 75 77)" = "$1" ]; }
+# On the crosspoint map: the 65 grid cells of screen row $1 (1-based), columns 14 to 78.
+grid_cells() { cells "$1" 14 65; }
+# Column (1-based) of the "X" on screen row $1; empty when the row has none.
+x_column() {
+    local cells
+    cells=$(grid_cells "$1")
+    [[ "$cells" == *X* ]] || return 0
+    local before=${cells%%X*}
+    echo $(( 14 + ${#before} ))
+}
+# Column of input offset $1 on the grid: one more for each group boundary reached.
+column_of() {
+    local d=$1 col=$(( 14 + $1 )) start
+    for start in 9 19 29 39 49; do (( d >= start )) && col=$(( col + 1 )); done
+    echo "$col"
+}
 # Any other tmux command, on the terminal's server.
 tmux_e2e() { tmux -L "$socket" "$@"; }
 # The terminal's process id (the pane's shell runs it as its child).
