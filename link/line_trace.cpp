@@ -412,6 +412,7 @@ void open_line_trace()
     snprintf(line, sizeof line, "%s --- trace of COM%d started %s", time_text, port, started);
     put_trace_line(line);
     pc_watch_line(port, trace_line_byte);
+    pc_watch_line_notes(port, trace_line_note);
     static int closed_at_exit = 0;
     if (closed_at_exit == 0) {
         atexit(close_line_trace);
@@ -435,6 +436,7 @@ void close_line_trace()
     if (trace_file == nullptr)
         return;
     pc_watch_line(port, nullptr);
+    pc_watch_line_notes(port, nullptr);
     end_run(sent_side);
     end_run(received_side);
     write_trace_text();
@@ -452,4 +454,14 @@ void trace_line_byte(int direction, uint8_t byte, uint8_t errors, int64_t time_m
         line_error(side, errors, byte, time_ms);
     else
         side_byte(side, byte, time_ms);
+}
+
+void trace_line_note(const char* text, int64_t time_ms)
+{
+    if (trace_file == nullptr)
+        return;
+    char time_text[16], line[LINE_SIZE];
+    stamp(time_ms, time_text, sizeof time_text);
+    snprintf(line, sizeof line, "%s --- %s", time_text, text);
+    put_trace_line(line);
 }

@@ -32,3 +32,5 @@ void close_line_trace();
 // One byte that crossed the line, as the line monitor hands it over: direction LINE_SENT or
 // LINE_RECEIVED, the byte, its line error bits, the time in ms since the epoch.
 void trace_line_byte(int direction, uint8_t byte, uint8_t errors, int64_t time_ms);
+// What the line says of itself (lost, back, what its peer speaks), as a "---" line.
+void trace_line_note(const char* text, int64_t time_ms);

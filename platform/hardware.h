@@ -30,6 +30,9 @@ void hardware_wait_set(std::vector<WaitFd>& fds, int64_t& timeout_us);
 }  // namespace pc
 
 namespace pc {
+// Puts back the settings that every open device line had when it was opened and removes the lock
+// files taken for them; for a fatal signal (it makes only calls that are safe there).
+void release_lines_at_crash();
 // Back to power-on: no lines, UARTs and PIC reset, vectors cleared, interrupts enabled; the
 // ports' settings are read again at the next touch. Tests call it between runs.
 void reset_hardware();

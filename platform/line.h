@@ -3,7 +3,10 @@
 // by a test. A line is byte-oriented and never blocks.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace pc {
 
@@ -37,6 +40,22 @@ public:
     // True for a line that delivers its bytes at the line's rate itself (an in-process model, a
     // test's line); the UART then takes them as they come instead of pacing them again.
     virtual bool paces_itself() const { return false; }
+
+    // Where the line's notes of itself go: "line lost: <reason>", "line back", what it found out
+    // about its peer. Set by the line monitor (line_watch.h); notes made before it is set (while
+    // the line opens) are handed to it then, a few at most.
+    void set_note_sink(std::function<void(const char*)> sink);
+    // What the line's warnings on standard error start with ("COM2"); set by open_configured_line.
+    void set_label(std::string label) { label_ = std::move(label); }
+
+protected:
+    // A note for the trace; with warn, also a line on standard error, "<label>: <text>".
+    void note(const std::string& text, bool warn = false);
+
+private:
+    std::function<void(const char*)> note_sink_;
+    std::vector<std::string> early_notes_;
+    std::string label_;
 };
 
 // Puts a line behind COMn (1-4), replacing whatever was there; nullptr removes it (no UART

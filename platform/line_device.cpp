@@ -1,10 +1,12 @@
 // A tty, USB serial adapter or pty behind a UART: raw termios, PARMRK error marking, modem lines
 // through TIOCM*, and a silent line that reopens itself while the device is gone.
 #include "platform/line_device.h"
+#include "platform/line_lock.h"
 #include "platform/wait_descriptors.h"
 
 #include <fcntl.h>
 #include <linux/serial.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -98,35 +100,113 @@ int open_device(const std::string& path, int* error) {
     return fd;
 }
 
+// A serial device that other programs may lock by name: a character device that is neither a
+// pty nor one of major 5 (/dev/tty, the console, ptmx: the program's own terminal, never a line).
+bool lockable_by_name(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+    unsigned m = major(st.st_rdev);
+    return m != 5 && !(m >= 136 && m <= 143);
+}
+
+// Opens the device with its locks (see line_device.h): the fd, or -1 with *error set and, for a
+// device held by another program, *holder its PID (0 where none is found). *lock_file gets the
+// lock file taken ("" for none).
+int take_device(const std::string& path, int* error, pid_t* holder, std::string* lock_file) {
+    lock_file->clear();
+    *holder = 0;
+    if (lockable_by_name(path)) {
+        std::string file = lock_file_for(path);
+        lock_result taken = take_lock_file(file, holder);
+        if (taken == LOCK_HELD) {
+            *error = EBUSY;
+            return -1;
+        }
+        if (taken == LOCK_TAKEN) *lock_file = file;
+    }
+    int fd = open_device(path, error);
+    if (fd < 0 && *error == EBUSY) *holder = device_opener(path);  // another's TIOCEXCL
+    if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        *error = errno == EWOULDBLOCK ? EBUSY : errno;
+        if (*error == EBUSY) *holder = flock_holder(fd);
+        ::close(fd);
+        fd = -1;
+    }
+    if (fd < 0) {
+        if (!lock_file->empty()) release_lock_file(*lock_file);
+        lock_file->clear();
+        return -1;
+    }
+    ioctl(fd, TIOCEXCL);
+    return fd;
+}
+
+// The settings of the open devices as found, kept where a fatal signal can put them back.
+struct Found {
+    int fd = -1;
+    termios settings{};
+};
+constexpr int FOUND_MAX = 8;
+Found found_devices[FOUND_MAX];
+
+int keep_found(int fd) {
+    for (int i = 0; i < FOUND_MAX; ++i)
+        if (found_devices[i].fd < 0) {
+            if (tcgetattr(fd, &found_devices[i].settings) != 0) return -1;
+            found_devices[i].fd = fd;
+            return i;
+        }
+    return -1;
+}
+
 }  // namespace
 
 unsigned nearest_standard_speed(unsigned baud) { return nearest_speed(baud).rate; }
 
 std::unique_ptr<DeviceLine> DeviceLine::open(const std::string& path, std::string* error,
-                                             int reopen_interval_ms) {
+                                             int reopen_interval_ms, int* error_number) {
     int err = 0;
-    int fd = open_device(path, &err);
+    pid_t holder = 0;
+    std::string lock_file;
+    int fd = take_device(path, &err, &holder, &lock_file);
     if (fd < 0) {
+        if (error_number) *error_number = err;
         if (error)
-            *error = err == ENOTTY         ? "not a serial device"
-                     : err == OWN_TERMINAL ? "the terminal the program runs in"
-                                           : strerror(err);
+            *error = err == ENOTTY               ? "not a serial device"
+                     : err == OWN_TERMINAL       ? "the terminal the program runs in"
+                     : err == EBUSY && holder    ? "in use by " + holder_text(holder)
+                     : err == EBUSY              ? "in use by another program"
+                                                 : strerror(err);
         return nullptr;
     }
-    std::unique_ptr<DeviceLine> line(new DeviceLine(path, fd, reopen_interval_ms));
+    std::unique_ptr<DeviceLine> line(new DeviceLine(path, fd, reopen_interval_ms, std::move(lock_file)));
     line->configure();
     return line;
 }
 
-DeviceLine::DeviceLine(std::string path, int fd, int reopen_interval_ms)
-    : path_(std::move(path)), fd_(fd), reopen_interval_ms_(reopen_interval_ms) {}
+DeviceLine::DeviceLine(std::string path, int fd, int reopen_interval_ms, std::string lock_file)
+    : path_(std::move(path)), fd_(fd), lock_file_(std::move(lock_file)), reopen_interval_ms_(reopen_interval_ms) {}
 
-DeviceLine::~DeviceLine() {
-    if (fd_ >= 0) close_descriptor(fd_);
+DeviceLine::~DeviceLine() { close_device(); }
+
+// The device as it was found, the locks let go. A device that has gone takes the settings in
+// vain; its lock file still goes.
+void DeviceLine::close_device() {
+    if (fd_ >= 0) {
+        if (found_slot_ >= 0) tcsetattr(fd_, TCSANOW, &found_devices[found_slot_].settings);
+        ioctl(fd_, TIOCNXCL);
+        close_descriptor(fd_);  // the flock goes with it
+    }
+    if (found_slot_ >= 0) found_devices[found_slot_].fd = -1;
+    found_slot_ = -1;
+    fd_ = -1;
+    if (!lock_file_.empty()) release_lock_file(lock_file_);
+    lock_file_.clear();
 }
 
 // Raw mode with error marking; the speed stays as found until the UART sets one.
 void DeviceLine::configure() {
+    found_slot_ = keep_found(fd_);
     struct stat st;
     named_by_link_ = lstat(path_.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
     termios t{};
@@ -222,7 +302,7 @@ bool DeviceLine::send(uint8_t byte) {
     if (fd_ < 0) return false;
     ssize_t n = ::write(fd_, &byte, 1);
     if (n == 1) return true;
-    if (n < 0 && !transient_error(errno)) lost();
+    if (n < 0 && !transient_error(errno)) lost(strerror(errno));
     return false;
 }
 
@@ -246,11 +326,12 @@ int DeviceLine::next_event_ms() {
 
 void DeviceLine::read_available() {
     uint8_t buffer[4096];
+    errno = 0;
     long n = reader_.read(fd_, buffer, sizeof buffer);
     if (n > 0)
         decode(buffer, size_t(n));
     else if (n < 0)
-        lost();
+        lost(errno ? strerror(errno) : "hang-up");
 }
 
 // Looks at the driver's error counters; returns the line_error bits of what grew since last time.
@@ -316,13 +397,13 @@ void MarkDecoder::feed(const uint8_t* data, size_t n, uint8_t counted, bool pari
     }
 }
 
-void DeviceLine::lost() {
+void DeviceLine::lost(const char* reason) {
     if (fd_ >= 0) {
         // Named by a link, the device is whatever the link's keeper points it at next.
         gone_pty_ = named_by_link_ ? 0 : pty_number(fd_);
-        close_descriptor(fd_);
+        note(std::string("line lost: ") + reason);
     }
-    fd_ = -1;
+    close_device();
     marks_.reset();
     reopen_at_ms_ = steady_ms() + reopen_interval_ms_;
 }
@@ -332,15 +413,26 @@ void DeviceLine::try_reopen() {
     if (now < reopen_at_ms_) return;
     reopen_at_ms_ = now + reopen_interval_ms_;
     int err = 0;
-    int fd = open_device(path_, &err);
+    pid_t holder = 0;
+    std::string lock_file;
+    int fd = take_device(path_, &err, &holder, &lock_file);
     if (fd < 0) return;
+    lock_file_ = lock_file;
     if (gone_pty_ != 0 && pty_number(fd) == gone_pty_) {  // the next pair under the old number
-        ::close(fd);
+        fd_ = fd;
+        close_device();
         return;
     }
     gone_pty_ = 0;
     fd_ = fd;
     configure();
+    note("line back");
+}
+
+void release_lines_at_crash() {
+    for (Found& f : found_devices)
+        if (f.fd >= 0) tcsetattr(f.fd, TCSANOW, &f.settings);
+    release_all_device_locks();
 }
 
 }  // namespace pc

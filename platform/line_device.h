@@ -9,6 +9,13 @@
 // byte, 0xFF 0xFF for a real 0xFF) and, where the driver keeps them, its error counters
 // (TIOCGICOUNT tells framing from parity and shows overruns).
 //
+// The device is taken for this program alone (line_lock.h): the UUCP lock file before it is
+// opened, then flock and TIOCEXCL; a device another program holds is not a line that opens, and
+// the reason names the holder. A pty skips the lock file: its number names a different device in
+// every devpts instance (each container, each private /dev/pts), so a lock file by its name would
+// lock out strangers. The device's settings as found at opening are put back when the line
+// closes, as the locks are let go: when the line goes, when the program ends, and on a crash.
+//
 // A device that goes away (USB adapter pulled, the far side of a pty closed: EIO, ENXIO, hang-up)
 // makes the line silent: it is closed, sends fail, nothing arrives, and the path is tried again
 // every reopen interval from the calls the UART makes anyway, so nothing waits for it. When it
@@ -56,13 +63,14 @@ private:
 class DeviceLine : public Line {
 public:
     // Opens path. nullptr when it cannot be opened or is no terminal device; *error (if given)
-    // then gets the reason (strerror text). A device that went is tried again reopen_interval_ms
+    // then gets the reason (strerror text, or "in use by PID n (name)"), *error_number the errno
+    // (EBUSY for a device another program holds). A device that went is tried again reopen_interval_ms
     // after it went, and as long again after every failed try. The default outlasts the 2 s for
     // which a UART holds a byte the line does not take, so that a program that waits a bounded
     // time for its transmitter sees the line stop even when the path answers again at once (an
     // adapter plugged straight back, a pty's number taken by the next pair).
     static std::unique_ptr<DeviceLine> open(const std::string& path, std::string* error = nullptr,
-                                            int reopen_interval_ms = 3000);
+                                            int reopen_interval_ms = 3000, int* error_number = nullptr);
     ~DeviceLine() override;
 
     void set_format(unsigned baud, int data_bits, char parity, int stop_bits) override;
@@ -84,11 +92,12 @@ public:
     const std::string& path() const { return path_; }
 
 private:
-    DeviceLine(std::string path, int fd, int reopen_interval_ms);
+    DeviceLine(std::string path, int fd, int reopen_interval_ms, std::string lock_file);
     void configure();
+    void close_device();
     void apply_format();
     void apply_modem_control();
-    void lost();
+    void lost(const char* reason);
     void try_reopen();
     void read_available();
     void decode(const uint8_t* data, size_t n);
@@ -96,6 +105,8 @@ private:
 
     std::string path_;
     int fd_;
+    std::string lock_file_;  // the UUCP lock file taken with fd_, "" for none
+    int found_slot_ = -1;    // where the device's settings at opening are kept, -1 for none
     int reopen_interval_ms_;
     int64_t reopen_at_ms_ = 0;    // steady clock
     uint64_t gone_pty_ = 0;       // the device number of the pty that went, 0 for none

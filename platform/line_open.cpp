@@ -1,6 +1,10 @@
 // Reading a COM port's setting and opening the line it names.
 #include "platform/line_open.h"
 
+#include <grp.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,10 +19,26 @@
 namespace pc {
 namespace {
 
-void cannot_open(int com, const std::string& what, const std::string& why) {
-    std::string text = "COM" + std::to_string(com) + ": cannot open " + what + " (" + why +
-                       "); set DRAVIK7_COM" + std::to_string(com) +
-                       " to the serial device, tcp:HOST:PORT or sim";
+}  // namespace
+
+std::string open_advice(int com, const std::string& path, int error_number) {
+    std::string variable = "DRAVIK7_COM" + std::to_string(com);
+    struct stat st;
+    if (error_number == EACCES && stat(path.c_str(), &st) == 0 && (st.st_mode & S_IRWXG) == (S_IRGRP | S_IWGRP)) {
+        const group* g = getgrgid(st.st_gid);
+        std::string name = g ? g->gr_name : std::to_string(st.st_gid);
+        return "the device belongs to the group " + name + ": join it with \"sudo usermod -aG " + name +
+               " $USER\", then log out and in again";
+    }
+    if (error_number == EBUSY) return "end that program, or set " + variable + " to another line";
+    return "set " + variable + " to the serial device, tcp:HOST:PORT or sim";
+}
+
+namespace {
+
+void cannot_open(int com, const std::string& what, const std::string& why, int error_number) {
+    std::string text = "COM" + std::to_string(com) + ": cannot open " + what + " (" + why + "); " +
+                       open_advice(com, what, error_number);
     diagnostic(text.c_str());
 }
 
@@ -39,13 +59,26 @@ std::unique_ptr<Line> open_configured_line(int com) {
         return std::make_unique<SimLine>(clock_now_ms, setting == "sim-modem");
 
     std::string error;
-    if (setting.compare(0, 4, "tcp:") == 0) {
-        if (auto line = TcpLine::open(setting.substr(4), &error)) return line;
-    } else {
-        if (auto line = DeviceLine::open(setting, &error)) return line;
+    int error_number = 0;
+    std::unique_ptr<Line> line;
+    std::unique_ptr<TcpLine> tcp;
+    if (setting.compare(0, 4, "tcp:") == 0)
+        tcp = TcpLine::open(setting.substr(4), &error);
+    else if (setting.compare(0, 8, "rfc2217:") == 0)
+        tcp = TcpLine::open(setting.substr(8), &error, 1000, TcpLine::RFC2217);
+    else
+        line = DeviceLine::open(setting, &error, 3000, &error_number);
+    if (tcp) {
+        tcp->set_label("COM" + std::to_string(com));
+        tcp->await_opening();
+        return tcp;
     }
-    cannot_open(com, setting, error);
-    return nullptr;
+    if (!line) {
+        cannot_open(com, setting, error, error_number);
+        return nullptr;
+    }
+    line->set_label("COM" + std::to_string(com));
+    return line;
 }
 
 }  // namespace pc

@@ -2,6 +2,7 @@
 // names, opened at the first touch of the UART.
 #include <memory>
 
+#include "platform/diagnostic.h"
 #include "platform/io_bus.h"
 #include "platform/line.h"
 #include "platform/line_open.h"
@@ -21,6 +22,21 @@ Slot slots[4];
 bool valid(int com) { return com >= 1 && com <= 4; }
 
 }  // namespace
+
+void Line::set_note_sink(std::function<void(const char*)> sink) {
+    note_sink_ = std::move(sink);
+    if (!note_sink_) return;
+    for (const std::string& text : early_notes_) note_sink_(text.c_str());
+    early_notes_.clear();
+}
+
+void Line::note(const std::string& text, bool warn) {
+    if (note_sink_)
+        note_sink_(text.c_str());
+    else if (early_notes_.size() < 4)
+        early_notes_.push_back(text);
+    if (warn) diagnostic((label_.empty() ? text : label_ + ": " + text).c_str());
+}
 
 void attach_line(int com, std::unique_ptr<Line> line) {
     if (!valid(com)) return;

@@ -1,5 +1,5 @@
-// Raw TCP to a serial device server: non-blocking connect, silent while down, retried without
-// holding the program up.
+// TCP to a serial device server, raw or RFC 2217: non-blocking connect, silent while down, retried
+// without holding the program up.
 #include "platform/line_tcp.h"
 #include "platform/wait_descriptors.h"
 
@@ -21,6 +21,13 @@ namespace {
 constexpr int CONNECT_TIMEOUT_MS = 5000;
 // How often a pending connect is looked at.
 constexpr int CONNECT_CHECK_MS = 10;
+// RFC 2217: bytes held for a socket that takes none now; past them the line takes no more.
+constexpr size_t OUT_LIMIT = 64;
+// At opening, how long the line waits for the connection and the server's first bytes, so that a
+// telnet port is named before the screen takes the terminal. A telnet server speaks at once.
+constexpr int OPENING_WAIT_MS = 200;
+// Answers to the server's negotiation that it does not read: past this it is not a server.
+constexpr size_t ANSWERS_LIMIT = 4096;
 
 // "host:port", "[v6]:port". false when the form is wrong.
 bool split_host_port(const std::string& text, std::string* host, std::string* port) {
@@ -46,7 +53,7 @@ bool split_host_port(const std::string& text, std::string* host, std::string* po
 }  // namespace
 
 std::unique_ptr<TcpLine> TcpLine::open(const std::string& host_port, std::string* error,
-                                       int retry_interval_ms) {
+                                       int retry_interval_ms, Kind kind) {
     std::string host, port;
     if (!split_host_port(host_port, &host, &port)) {
         if (error) *error = "not of the form HOST:PORT";
@@ -75,13 +82,29 @@ std::unique_ptr<TcpLine> TcpLine::open(const std::string& host_port, std::string
         if (error) *error = "no address for the host";
         return nullptr;
     }
-    std::unique_ptr<TcpLine> line(new TcpLine(std::move(addresses), retry_interval_ms));
+    std::unique_ptr<TcpLine> line(new TcpLine(std::move(addresses), retry_interval_ms, kind, host_port));
     line->start_connect();
     return line;
 }
 
-TcpLine::TcpLine(std::vector<Address> addresses, int retry_interval_ms)
-    : addresses_(std::move(addresses)), retry_interval_ms_(retry_interval_ms) {}
+void TcpLine::await_opening() {
+    const int64_t until = steady_ms() + OPENING_WAIT_MS;
+    while (fd_ >= 0 && !connected_ && ms_until(until) > 0) {
+        pollfd p{fd_, POLLOUT, 0};
+        poll(&p, 1, ms_until(until));
+        check_connect();
+    }
+    if (!connected_) return;  // the retries go on as the UART asks
+    pollfd p{fd_, POLLIN, 0};
+    if (poll(&p, 1, ms_until(until)) > 0) {
+        reader_.told(true);
+        read_available();
+    }
+}
+
+TcpLine::TcpLine(std::vector<Address> addresses, int retry_interval_ms, Kind kind, std::string host_port)
+    : addresses_(std::move(addresses)), retry_interval_ms_(retry_interval_ms), kind_(kind),
+      host_port_(std::move(host_port)) {}
 
 TcpLine::~TcpLine() {
     if (fd_ >= 0) close_descriptor(fd_);
@@ -93,30 +116,45 @@ void TcpLine::start_connect() {
     retry_at_ms_ = steady_ms() + CONNECT_TIMEOUT_MS;  // deadline of this attempt
     fd_ = ::socket(a.addr.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd_ < 0) {
-        drop();
+        drop(std::string("cannot connect: ") + strerror(errno));
         return;
     }
     int one = 1;
     setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     if (::connect(fd_, reinterpret_cast<const sockaddr*>(&a.addr), a.len) == 0)
-        connected_ = true;
+        made();
     else if (errno != EINPROGRESS)
-        drop();
+        drop(std::string("cannot connect: ") + strerror(errno));
+}
+
+// A connection is made: a telnet one opens with its negotiation.
+void TcpLine::made() {
+    connected_ = true;
+    opening_seen_ = 0;
+    if (lost_noted_) note("line back");
+    lost_noted_ = false;
+    if (kind_ == RFC2217) {
+        out_.clear();
+        said_dropped_ = false;
+        dropped_before_ = telnet_.dropped();
+        telnet_.start(&out_);
+        flush();
+    }
 }
 
 void TcpLine::check_connect() {
     pollfd p{fd_, POLLOUT, 0};
     if (poll(&p, 1, 0) <= 0) {
-        if (steady_ms() >= retry_at_ms_) drop();
+        if (steady_ms() >= retry_at_ms_) drop("cannot connect: no answer from the server");
         return;
     }
     int err = 0;
     socklen_t len = sizeof err;
     if (getsockopt(fd_, SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0) {
-        drop();
+        drop(std::string("cannot connect: ") + strerror(err ? err : errno));
         return;
     }
-    connected_ = true;
+    made();
 }
 
 void TcpLine::service() {
@@ -132,14 +170,44 @@ bool TcpLine::connected() {
     return connected_;
 }
 
-void TcpLine::drop() {
+// Said once for a loss: the retries that fail after it are the same loss.
+void TcpLine::drop(const std::string& reason) {
     if (fd_ >= 0) close_descriptor(fd_);
     fd_ = -1;
     connected_ = false;
+    out_.clear();
     retry_at_ms_ = steady_ms() + retry_interval_ms_;
+    if (!lost_noted_) note("line lost: " + reason);
+    lost_noted_ = true;
 }
 
-uint8_t TcpLine::modem_status() { return connected() ? LINE_CTS | LINE_DSR | LINE_DCD : 0; }
+uint8_t TcpLine::modem_status() {
+    if (!connected()) return 0;
+    uint8_t state;
+    if (kind_ == RFC2217 && telnet_.modem_state(&state)) return state;
+    return LINE_CTS | LINE_DSR | LINE_DCD;
+}
+
+void TcpLine::set_format(unsigned baud, int data_bits, char parity, int stop_bits) {
+    if (kind_ != RFC2217) return;
+    telnet_.set_format(baud, data_bits, parity, stop_bits, &out_);
+    if (connected_) flush();
+}
+
+void TcpLine::set_modem_control(bool dtr, bool rts) {
+    if (kind_ != RFC2217) return;
+    telnet_.set_control(dtr, rts, &out_);
+    if (connected_) flush();
+}
+
+void TcpLine::flush() {
+    if (out_.empty() || fd_ < 0) return;
+    ssize_t n = ::send(fd_, out_.data(), out_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0)
+        out_.erase(out_.begin(), out_.begin() + n);
+    else if (n < 0 && !transient_error(errno))
+        drop(strerror(errno));
+}
 
 bool TcpLine::send(uint8_t byte) {
     if (!connected()) return false;
@@ -148,26 +216,71 @@ bool TcpLine::send(uint8_t byte) {
     pollfd p{fd_, POLLRDHUP, 0};
     if (poll(&p, 1, 0) > 0) {
         if (p.revents & POLLERR) {
-            drop();
+            int err = 0;
+            socklen_t len = sizeof err;
+            getsockopt(fd_, SOL_SOCKET, SO_ERROR, &err, &len);
+            drop(err ? strerror(err) : "connection failed");
         } else if (in_.empty()) {
             reader_.told(true);  // the poll has just seen the descriptor readable
             read_available();    // takes what is left, then sees the end and drops
         }
         if (p.revents & (POLLERR | POLLHUP | POLLRDHUP)) return false;
     }
+    if (kind_ == RFC2217) {
+        if (out_.size() >= OUT_LIMIT) flush();
+        if (out_.size() >= OUT_LIMIT || !connected_) return false;
+        telnet_put_data(byte, &out_);
+        flush();
+        return true;
+    }
     ssize_t n = ::send(fd_, &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n == 1) return true;
-    if (n < 0 && !transient_error(errno)) drop();
+    if (n < 0 && !transient_error(errno)) drop(strerror(errno));
     return false;
 }
 
 void TcpLine::read_available() {
     uint8_t buffer[4096];
+    errno = 0;
     long n = reader_.read(fd_, buffer, sizeof buffer);  // the socket is non-blocking
     if (n > 0)
-        in_.insert(in_.end(), buffer, buffer + n);
+        take_in(buffer, size_t(n));
     else if (n < 0)
-        drop();
+        drop(errno ? strerror(errno) : "closed by the server");
+}
+
+void TcpLine::take_in(const uint8_t* bytes, size_t n) {
+    if (kind_ == RAW) {
+        // A telnet port speaks first, as soon as it has the connection.
+        for (size_t i = 0; i < n && opening_seen_ < sizeof opening_; ++i) {
+            opening_[opening_seen_++] = bytes[i];
+            if (opening_seen_ == sizeof opening_ && !said_telnet_ && opens_with_telnet(opening_, opening_seen_)) {
+                said_telnet_ = true;
+                note("tcp:" + host_port_ + " speaks telnet (its first bytes are telnet negotiation); rfc2217:" +
+                         host_port_ + " is the line kind to use",
+                     true);
+            }
+        }
+        in_.insert(in_.end(), bytes, bytes + n);
+        return;
+    }
+    telnet_.receive(bytes, n, &in_, &out_);
+    flush();
+    if (out_.size() > ANSWERS_LIMIT) {
+        drop("the server sends telnet requests and reads no answers");
+        return;
+    }
+    if (!said_refused_ && telnet_.com_port() == ComPortClient::REFUSED) {
+        said_refused_ = true;
+        note("rfc2217:" + host_port_ +
+                 " refuses COM-PORT-OPTION; the line works as plain telnet, at the speed and format "
+                 "set on the server",
+             true);
+    }
+    if (!said_dropped_ && telnet_.dropped() > dropped_before_) {
+        said_dropped_ = true;  // once a connection: a hostile peer must not flood the trace
+        note("malformed telnet subnegotiation from the server dropped");
+    }
 }
 
 bool TcpLine::receive(uint8_t* byte, uint8_t* errors) {

@@ -12,9 +12,15 @@
 namespace pc {
 namespace {
 
+line_note_watcher note_watchers[4] = {};
+
 class WatchedLine : public Line {
 public:
-    WatchedLine(std::unique_ptr<Line> inner, int com) : inner_(std::move(inner)), com_(com) {}
+    WatchedLine(std::unique_ptr<Line> inner, int com) : inner_(std::move(inner)), com_(com) {
+        inner_->set_note_sink([com](const char* text) {
+            if (line_note_watcher w = note_watchers[com - 1]) w(text, clock_now_ms());
+        });
+    }
 
     void set_format(unsigned baud, int data_bits, char parity, int stop_bits) override {
         inner_->set_format(baud, data_bits, parity, stop_bits);
@@ -63,6 +69,12 @@ int pc_watch_line(int com, line_watcher watcher) {
     if (com < 1 || com > 4) return 0;
     pc::set_watcher(com, watcher);
     pc::rewatch_line(com);
+    return 1;
+}
+
+int pc_watch_line_notes(int com, line_note_watcher watcher) {
+    if (com < 1 || com > 4) return 0;
+    pc::note_watchers[com - 1] = watcher;
     return 1;
 }
 

@@ -22,6 +22,12 @@ typedef void (*line_watcher)(int direction, uint8_t byte, uint8_t errors, int64_
 // Watches the line behind COMn (1-4), now and whatever line is put there later; nullptr stops
 // watching. Result: 1, or 0 for a port number outside 1-4.
 int pc_watch_line(int com, line_watcher watcher);
+// What the line says of itself, as it happens: "line lost: <reason>", "line back", what it found
+// out about its peer; with the time as for the bytes.
+typedef void (*line_note_watcher)(const char* text, int64_t time_ms);
+// The notes of the line behind COMn go to watcher (nullptr: nowhere). They reach it only while the
+// line is watched with pc_watch_line as well. Result: 1, or 0 for a port outside 1-4.
+int pc_watch_line_notes(int com, line_note_watcher watcher);
 // The time in the watcher's terms (milliseconds since the epoch), so that a watcher can tell how
 // long a line has been quiet.
 int64_t pc_line_time_ms();

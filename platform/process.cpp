@@ -14,6 +14,7 @@
 #include "platform/console_internal.h"
 #include "platform/console_reset.h"
 #include "platform/diagnostic.h"
+#include "platform/hardware.h"
 #include "platform/presenter.h"
 #include "platform/printer.h"
 #include "platform/process.h"
@@ -38,6 +39,7 @@ extern "C" void on_quit_signal(int sig) { request_shutdown(sig); }
 
 extern "C" void on_crash_signal(int sig) {
     emergency_restore_terminal();
+    release_lines_at_crash();  // the serial port as found, its lock file gone
     signal(sig, SIG_DFL);
     raise(sig);
 }

@@ -278,6 +278,21 @@ TEST_F(LineTrace, AQuietLineEndsARunOfStrayBytesAtTheNextPassAndADayGetsItsDate)
     EXPECT_EQ(lines[3], "19:40:02.118 T>F poll (1 byte)");
 }
 
+TEST_F(LineTrace, WhatTheLineSaysOfItselfIsATraceLineOfItsOwnInItsPlace)
+{
+    std::remove(path.c_str());
+    open_line_trace();
+    trace_line_byte(LINE_SENT, 0xF5, 0, T0);
+    trace_line_note("line lost: hang-up", T0 + 1000);
+    trace_line_note("line back", T0 + 4000);
+    close_line_trace();
+    std::vector<std::string> lines = lines_of(path);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1], "19:40:02.118 T>F poll (1 byte)");
+    EXPECT_EQ(lines[2], "19:40:03.118 --- line lost: hang-up");
+    EXPECT_EQ(lines[3], "19:40:06.118 --- line back");
+}
+
 TEST_F(LineTrace, WithoutTheVariableNothingIsWrittenAndABadFileIsNamedOnce)
 {
     unsetenv("DRAVIK7_TRACE");

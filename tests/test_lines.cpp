@@ -3,6 +3,8 @@
 // DRAVIK7_COMn.
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -24,6 +26,7 @@
 #include "platform/clock_source.h"
 #include "platform/hardware.h"
 #include "platform/line_device.h"
+#include "platform/line_lock.h"
 #include "platform/line_open.h"
 #include "platform/line_sim.h"
 #include "platform/line_tcp.h"
@@ -81,6 +84,15 @@ void write_all(int fd, const Bytes& bytes)
 {
     ASSERT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
 }
+
+// What a line notes of itself, one string each.
+struct Notes {
+    std::vector<std::string> seen;
+    explicit Notes(pc::Line& line)
+    {
+        line.set_note_sink([this](const char* text) { seen.push_back(text); });
+    }
+};
 
 // ---------------------------------------------------------------------------------------------
 // Device line over a pty pair
@@ -390,6 +402,7 @@ TEST(DeviceLine, GoesSilentWhenTheFarSideClosesAndComesBackWithItsFormat)
     PtyLink link(pty->slave);
     auto line = pc::DeviceLine::open(link.path, nullptr, 20);
     ASSERT_TRUE(line);
+    Notes notes(*line);
     line->set_format(9600, 8, 'N', 2);
     ASSERT_TRUE(line->send('x'));
     EXPECT_EQ(read_n(pty->master, 1), Bytes{'x'});
@@ -418,6 +431,10 @@ TEST(DeviceLine, GoesSilentWhenTheFarSideClosesAndComesBackWithItsFormat)
     EXPECT_EQ(receive_n(*line, 2), (Bytes{'o', 'k'}));
     ASSERT_TRUE(line->send('!'));
     EXPECT_EQ(read_n(again->master, 1), Bytes{'!'});
+    EXPECT_EQ(notes.seen, (std::vector<std::string>{"line lost: hang-up", "line back"}));
+    std::string error;
+    EXPECT_FALSE(pc::DeviceLine::open(link.path, &error)) << "the line reopened takes its locks again";
+    EXPECT_EQ(error, "in use by " + pc::holder_text(getpid()));
 }
 
 // The kernel hands out the lowest free pty number, so the next pair made, by anyone, usually gets
@@ -605,6 +622,7 @@ TEST(TcpLine, PeerGoneMeansSendFailsWithoutSignalThenReconnects)
     Listener server;
     auto line = pc::TcpLine::open(server.setting(), nullptr, 20);
     ASSERT_TRUE(line);
+    Notes notes(*line);
     int peer = server.accept_one(*line);
     ASSERT_GE(peer, 0);
     ASSERT_TRUE(eventually([&] { return line->connected(); }));
@@ -625,6 +643,7 @@ TEST(TcpLine, PeerGoneMeansSendFailsWithoutSignalThenReconnects)
     ASSERT_TRUE(line->send('!'));
     EXPECT_EQ(read_n(again, 1), Bytes{'!'});
     close(again);
+    EXPECT_EQ(notes.seen, (std::vector<std::string>{"line lost: closed by the server", "line back"}));
 }
 
 TEST(TcpLine, SilentUntilTheServerListensThenConnects)
@@ -651,6 +670,126 @@ TEST(TcpLine, SilentUntilTheServerListensThenConnects)
     close(peer);
 }
 
+// A TCP line of the given kind connected to a server socket of the test's own, with what it
+// notes of itself.
+struct Connection {
+    Listener server;
+    std::unique_ptr<pc::TcpLine> line;
+    std::vector<std::string> notes;
+    int peer = -1;
+    explicit Connection(pc::TcpLine::Kind kind)
+    {
+        line = pc::TcpLine::open(server.setting(), nullptr, 20, kind);
+        if (!line)
+            return;
+        line->set_note_sink([this](const char* text) { notes.push_back(text); });
+        peer = server.accept_one(*line);
+        if (peer >= 0)
+            eventually([&] { return line->connected(); });
+    }
+    ~Connection()
+    {
+        if (peer >= 0)
+            close(peer);
+    }
+    bool up() { return line && peer >= 0 && line->connected(); }
+};
+
+const Bytes OPENING = {255, 251, 0, 255, 253, 0, 255, 251, 3, 255, 253, 3, 255, 251, 44};
+
+TEST(Rfc2217Line, NegotiatesThenCarriesEveryByteWithTheEscapeByteDoubled)
+{
+    Connection c(pc::TcpLine::RFC2217);
+    ASSERT_TRUE(c.up());
+    pc::TcpLine& line = *c.line;
+    line.set_format(9600, 8, 'N', 1);  // kept until the server takes the option
+    EXPECT_EQ(read_n(c.peer, OPENING.size()), OPENING);
+
+    // The server takes the option and tells its modem lines; the settings follow at once.
+    write_all(c.peer, {255, 253, 44, 255, 250, 44, 107, 0x30, 255, 240, 'a', 255, 255, 'b'});
+    EXPECT_EQ(receive_n(line, 3), (Bytes{'a', 0xFF, 'b'}));
+    EXPECT_EQ(line.com_port(), pc::ComPortClient::ACCEPTED);
+    EXPECT_EQ(line.modem_status(), pc::LINE_CTS | pc::LINE_DSR);
+    Bytes settings = read_n(c.peer, 8 + 10 + 7 + 7 + 7);  // the modem state mask, then the format
+    EXPECT_EQ(Bytes(settings.begin() + 8, settings.begin() + 18),
+              (Bytes{255, 250, 44, 1, 0, 0, 0x25, 0x80, 255, 240}));
+
+    for (uint8_t b : AWKWARD)
+        ASSERT_TRUE(line.send(b));
+    Bytes doubled;
+    for (uint8_t b : AWKWARD) {
+        doubled.push_back(b);
+        if (b == 0xFF)
+            doubled.push_back(0xFF);
+    }
+    EXPECT_EQ(read_n(c.peer, doubled.size()), doubled);
+    line.set_modem_control(false, true);
+    EXPECT_EQ(read_n(c.peer, 14), (Bytes{255, 250, 44, 5, 9, 255, 240, 255, 250, 44, 5, 11, 255, 240}));
+}
+
+TEST(Rfc2217Line, AServerThatRefusesTheOptionIsPlainTelnetAndSaysSoOnce)
+{
+    Connection c(pc::TcpLine::RFC2217);
+    ASSERT_TRUE(c.up());
+    read_n(c.peer, OPENING.size());
+    write_all(c.peer, {255, 254, 44, 255, 254, 44, 'x', 255});  // the IAC at the end of a read...
+    EXPECT_EQ(receive_n(*c.line, 1), Bytes{'x'});
+    write_all(c.peer, {255, 'y'});  // ...is a doubled 0xFF with the next
+    EXPECT_EQ(receive_n(*c.line, 2), (Bytes{0xFF, 'y'}));
+    EXPECT_EQ(c.line->com_port(), pc::ComPortClient::REFUSED);
+    ASSERT_TRUE(c.line->send(0xFF));
+    EXPECT_EQ(read_n(c.peer, 2), (Bytes{0xFF, 0xFF}));
+    ASSERT_EQ(c.notes.size(), 1u);
+    EXPECT_NE(c.notes[0].find("refuses COM-PORT-OPTION"), std::string::npos) << c.notes[0];
+}
+
+TEST(Rfc2217Line, AServerThatFloodsRequestsAndReadsNoAnswersIsLeft)
+{
+    Connection c(pc::TcpLine::RFC2217);
+    ASSERT_TRUE(c.up());
+    int small = 4096;
+    setsockopt(c.peer, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    Bytes flood;
+    // DO for options it refuses, more than the sockets' buffers hold of the answers.
+    for (int i = 0; i < 4000000; ++i)
+        flood.insert(flood.end(), {255, 253, uint8_t(100 + i % 100)});
+    std::thread writer([&] {
+        size_t done = 0;
+        while (done < flood.size()) {
+            ssize_t n = write(c.peer, flood.data() + done, flood.size() - done);
+            if (n <= 0)
+                break;
+            done += size_t(n);
+        }
+    });
+    EXPECT_TRUE(eventually([&] {
+        uint8_t b, e;
+        for (int i = 0; i < 1000 && c.line->wait_fd() >= 0; ++i)
+            c.line->receive(&b, &e);
+        return c.line->wait_fd() < 0;
+    }));
+    shutdown(c.peer, SHUT_RDWR);
+    writer.join();
+    ASSERT_FALSE(c.notes.empty());
+    EXPECT_EQ(c.notes.back(), "line lost: the server sends telnet requests and reads no answers");
+}
+
+TEST(TcpLine, ARawLineWhosePeerOpensWithTelnetSaysSoOnceAndStaysRaw)
+{
+    Connection c(pc::TcpLine::RAW);
+    ASSERT_TRUE(c.up());
+    write_all(c.peer, {255});
+    EXPECT_EQ(receive_n(*c.line, 1), Bytes{255});
+    write_all(c.peer, {251, 3});
+    EXPECT_EQ(receive_n(*c.line, 2), (Bytes{251, 3}));
+    write_all(c.peer, {255, 251, 3});
+    EXPECT_EQ(receive_n(*c.line, 3), (Bytes{255, 251, 3}));
+    ASSERT_EQ(c.notes.size(), 1u);
+    std::string address = c.server.setting();
+    EXPECT_EQ(c.notes[0], "tcp:" + address + " speaks telnet (its first bytes are telnet negotiation); rfc2217:" +
+                              address + " is the line kind to use");
+}
+
 TEST(TcpLine, BadSettingsAreRefusedWithAReason)
 {
     const char* cases[] = {"localhost",       "localhost:",     ":4000",    "localhost:0",
@@ -662,6 +801,175 @@ TEST(TcpLine, BadSettingsAreRefusedWithAReason)
     }
     EXPECT_TRUE(pc::TcpLine::open("[::1]:4000"));
     EXPECT_TRUE(pc::TcpLine::open("localhost:4000"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Taking a device for this program alone
+
+TEST(DeviceLine, ASecondOpenOfAHeldDeviceNamesTheHolder)
+{
+    Pty pty;
+    auto line = pc::DeviceLine::open(pty.slave);
+    ASSERT_TRUE(line);
+    std::string error;
+    int error_number = 0;
+    EXPECT_FALSE(pc::DeviceLine::open(pty.slave, &error, 3000, &error_number));
+    EXPECT_EQ(error_number, EBUSY);
+    EXPECT_EQ(error, "in use by PID " + std::to_string(getpid()) + " (" + pc::holder_text(getpid()).substr(
+                         pc::holder_text(getpid()).find('(') + 1));
+    line.reset();
+    EXPECT_TRUE(pc::DeviceLine::open(pty.slave)) << "closing lets go";
+}
+
+TEST(DeviceLine, TheSettingsFoundAreBackWhenTheLineCloses)
+{
+    Pty pty;
+    termios found = pty.attributes();
+    ASSERT_NE(found.c_lflag & ICANON, 0u);
+    for (bool crash : {false, true}) {
+        auto line = pc::DeviceLine::open(pty.slave);
+        ASSERT_TRUE(line);
+        line->set_format(1200, 7, 'E', 2);
+        termios raw = pty.attributes();
+        EXPECT_EQ(raw.c_lflag & ICANON, 0u);
+        if (crash)
+            pc::release_lines_at_crash();
+        else
+            line.reset();
+        termios back = pty.attributes();
+        EXPECT_EQ(back.c_lflag, found.c_lflag) << "crash " << crash;
+        EXPECT_EQ(back.c_iflag, found.c_iflag) << "crash " << crash;
+        EXPECT_EQ(back.c_cflag, found.c_cflag) << "crash " << crash;
+        EXPECT_EQ(cfgetospeed(&back), cfgetospeed(&found)) << "crash " << crash;
+    }
+}
+
+// A lock folder of the test's own, never the real one.
+struct LockFolder {
+    std::string path;
+    LockFolder()
+    {
+        path = ::testing::TempDir() + "dravik7-locks-" + std::to_string(getpid());
+        mkdir(path.c_str(), 0755);
+        pc::set_lock_folder(path);
+    }
+    ~LockFolder()
+    {
+        pc::set_lock_folder("");
+        std::string command = "rm -rf '" + path + "'";
+        EXPECT_EQ(system(command.c_str()), 0);
+    }
+    std::string file(const char* name) const { return path + "/" + name; }
+};
+
+std::string read_file(const std::string& path)
+{
+    FILE* f = fopen(path.c_str(), "r");
+    if (!f)
+        return "(none)";
+    char text[64] = "";
+    size_t n = fread(text, 1, sizeof text - 1, f);
+    fclose(f);
+    return std::string(text, n);
+}
+
+void write_file(const std::string& path, const std::string& text)
+{
+    FILE* f = fopen(path.c_str(), "w");
+    ASSERT_TRUE(f);
+    fputs(text.c_str(), f);
+    fclose(f);
+}
+
+pid_t dead_pid()
+{
+    pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST(LockFile, StaleOnesAreReplacedAndALiveOneIsHonoured)
+{
+    LockFolder folder;
+    char mine[16];
+    snprintf(mine, sizeof mine, "%10d\n", int(getpid()));
+    pid_t parent = getppid();  // alive, and not us
+    struct Case {
+        const char* what;
+        std::string before;  // "" for no file
+        pc::lock_result result;
+        std::string after;
+    } cases[] = {
+        {"no lock file", "", pc::LOCK_TAKEN, mine},
+        {"junk", "modem in use\n", pc::LOCK_TAKEN, mine},
+        {"PID 0", "         0\n", pc::LOCK_TAKEN, mine},
+        {"a dead process", std::to_string(dead_pid()) + "\n", pc::LOCK_TAKEN, mine},
+        {"our own", mine, pc::LOCK_TAKEN, mine},
+        {"a live process, ten columns", std::string(10 - std::to_string(parent).size(), ' ') + std::to_string(parent) + "\n",
+         pc::LOCK_HELD, ""},
+        {"a live process, bare", std::to_string(parent), pc::LOCK_HELD, ""},
+    };
+    for (Case& c : cases) {
+        std::string path = folder.file("LCK..ttyS9");
+        unlink(path.c_str());
+        if (!c.before.empty())
+            write_file(path, c.before);
+        pid_t holder = 0;
+        EXPECT_EQ(pc::take_lock_file(path, &holder), c.result) << c.what;
+        if (c.result == pc::LOCK_HELD) {
+            EXPECT_EQ(holder, parent) << c.what;
+            EXPECT_EQ(read_file(path), c.before) << c.what << ": left as it was";
+            pc::release_lock_file(path);
+            EXPECT_EQ(read_file(path), c.before) << c.what << ": not ours to remove";
+        } else {
+            EXPECT_EQ(read_file(path), c.after) << c.what;
+            pc::release_lock_file(path);
+            EXPECT_EQ(read_file(path), "(none)") << c.what;
+        }
+    }
+}
+
+TEST(LockFile, AFolderThatCannotTakeOneMakesNoneAndAFatalSignalRemovesOurs)
+{
+    LockFolder folder;
+    EXPECT_EQ(pc::take_lock_file(folder.file("no-such-folder/LCK..ttyS0"), nullptr), pc::LOCK_NOT_MADE);
+    std::string path = folder.file("LCK..ttyUSB0");
+    ASSERT_EQ(pc::take_lock_file(path, nullptr), pc::LOCK_TAKEN);
+    pc::release_all_device_locks();
+    EXPECT_EQ(read_file(path), "(none)");
+}
+
+TEST(LockFile, NamedForTheDeviceUnderDevWithLinksResolved)
+{
+    LockFolder folder;
+    EXPECT_EQ(pc::lock_file_for("/dev/ttyUSB0"), folder.path + "/LCK..ttyUSB0");
+    EXPECT_EQ(pc::lock_file_for("/dev/no/such/tty"), folder.path + "/LCK..no_such_tty");
+    Pty pty;
+    PtyLink link(pty.slave);
+    std::string number = pty.slave.substr(strlen("/dev/pts/"));
+    EXPECT_EQ(pc::lock_file_for(link.path), folder.path + "/LCK..pts_" + number);
+}
+
+TEST(OpenAdvice, PermissionNamesTheGroupAndTheCommandToJoinIt)
+{
+    std::string path = ::testing::TempDir() + "dravik7-device-" + std::to_string(getpid());
+    write_file(path, "");
+    ASSERT_EQ(chmod(path.c_str(), 0660), 0);
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    const group* g = getgrgid(st.st_gid);
+    std::string name = g ? g->gr_name : std::to_string(st.st_gid);
+    EXPECT_EQ(pc::open_advice(2, path, EACCES), "the device belongs to the group " + name +
+                                                    ": join it with \"sudo usermod -aG " + name +
+                                                    " $USER\", then log out and in again");
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);  // the group may not use it: joining would not help
+    EXPECT_EQ(pc::open_advice(2, path, EACCES), "set DRAVIK7_COM2 to the serial device, tcp:HOST:PORT or sim");
+    unlink(path.c_str());
+    EXPECT_EQ(pc::open_advice(3, "/dev/no-such-serial-device", ENOENT),
+              "set DRAVIK7_COM3 to the serial device, tcp:HOST:PORT or sim");
+    EXPECT_EQ(pc::open_advice(1, "/dev/ttyUSB0", EBUSY), "end that program, or set DRAVIK7_COM1 to another line");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -816,6 +1124,14 @@ TEST(OpenConfiguredLine, EachKindOfSetting)
     {
         ScopedEnv env("DRAVIK7_COM2", tcp.c_str());
         EXPECT_TRUE(dynamic_cast<pc::TcpLine*>(pc::open_configured_line(2).get()));
+    }
+    {
+        std::string rfc2217 = "rfc2217:" + server.setting();
+        ScopedEnv env("DRAVIK7_COM2", rfc2217.c_str());
+        auto line = pc::open_configured_line(2);
+        auto* t = dynamic_cast<pc::TcpLine*>(line.get());
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->com_port(), pc::ComPortClient::ASKED);
     }
     {
         ScopedEnv env("DRAVIK7_COM3", "sim");

@@ -141,6 +141,33 @@ retrieve_configuration() {
   if shows "SYSTEM ERROR"; then fail "the retrieval reported an error"; fi
 }
 
+# Whether the 8 cells of screen row $1 from column $2 read $3.
+label_is() { [ "$(cells "$1" "$2" 8)" = "$3" ]; }
+
+# A label's road through the frame, from the main menu: input 1 renamed $1 in the input label
+# editor and sent with F7, then spoiled without sending; the configuration fetched back (item 7);
+# the crosspoint display opened, showing the name the frame kept for input 1. Ends there.
+label_comes_back() {
+  send_keys 1
+  wait_for 10 shows "EDIT INPUT ALPHA LABELS" || fail "key 1 did not open the input label editor"
+  send_keys -l "$1"
+  wait_for 5 label_is 5 10 "$1" || fail "the typed label is not on row 5"
+  send_keys F7
+  wait_for 5 shows "SENDING ALPHAS" || true   # may already be gone at a fast pace
+  wait_for 10 eval '! shows "SENDING ALPHAS"' || fail "the send box never closed"
+  # A change that is not sent: only what the frame holds may come back.
+  send_keys Home
+  send_keys -l "Spoiled!"
+  wait_for 5 label_is 5 10 "Spoiled!" || fail "the second edit did not show"
+  send_keys Escape
+  wait_for 5 menu_up || fail "Esc did not go back to the main menu"
+  retrieve_configuration
+  send_keys 4
+  wait_for 10 shows "DYNAMIC CROSSPOINT DISPLAY SCREEN" || fail "key 4 did not open the crosspoint map"
+  wait_for 5 label_is 4 3 "$1" ||
+    fail "the crosspoint display does not show the label the frame kept for input 1"
+}
+
 # Runs the shell command $1 in $work, in the 80 x 25 pane of a fresh tmux server (one that is
 # going away takes no new session). When it ends the pane shows "exit status N", then runs the
 # command $2 if given, and stays.
