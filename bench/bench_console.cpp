@@ -100,17 +100,19 @@ void BM_FullMainMenuDraw(benchmark::State& state)
         window(1, 1, 80, 25);
         clrscr();
         t.backend->poll(0);
-        drain(t.master);
+        drain(t.master, 5);
         state.ResumeTiming();
         menu_screen();
         t.backend->poll(0);
         state.PauseTiming();
-        bytes = drain(t.master).size();
+        bytes = drain(t.master, 5).size();
         state.ResumeTiming();
     }
     state.counters["bytes_per_draw"] = double(bytes);
 }
-BENCHMARK(BM_FullMainMenuDraw)->Unit(benchmark::kMicrosecond);
+// A fixed count, as below: the untimed quiet after each draw is most of a pass, and left to
+// itself the library would run passes until the timed part alone reached its minimum.
+BENCHMARK(BM_FullMainMenuDraw)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 void BM_RedrawThatChangesNothing(benchmark::State& state)
 {

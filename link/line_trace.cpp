@@ -3,6 +3,7 @@
 // trace_text, which goes to the file once a pass.
 #include "link/line_trace.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <ctime>
 
 #include "link/wire.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/line_watch.h"
 #include "platform/process.h"
@@ -26,8 +28,17 @@ enum {
     HEX_TAIL = 8,
     QUIET_MS = 100,  // a run of stray bytes or text ends when the line is this quiet
     TRACE_TEXT_SIZE = 65536,
+    PENDING_LIMIT = 2048,  // lines kept for the file at most
     LINE_SIZE = 512,
+    STAMP_SIZE = 16,
+    FAULTS_IN_FULL = 5,  // faults a direction shows in full each second; the rest are counted
+    ESC = 0x1B,          // what the dialer sends the modem to abandon a call
 };
+
+// What a fault line is counted as once a second has had its share in full.
+enum fault_kind { STRAY_BYTES, BAD_CHECK, CUT_FRAME, EMPTY_FRAME, TOO_LONG, LINE_ERROR, FAULT_KINDS };
+const char* const FAULT_NAMES[FAULT_KINDS] = {"stray bytes", "bad check", "cut frame",
+                                              "empty frame", "too long",  "line error"};
 
 const char ENDS_BY_POLL_REPLY[] = "poll reply";
 const char ENDS_BY_LINE_ERROR[] = "line error";
@@ -46,78 +57,123 @@ struct trace_side {
     int64_t run_ms;         // when the run's last byte came
     uint8_t map[CHANNELS];  // the crosspoint map as this direction's messages have shown it
     int map_known;
+    int esc_is_text;  // the dialer's ESC (to the modem) belongs to the modem's text
+    // The faults of the second in progress: how many were shown in full, and the rest.
+    int64_t fault_second;
+    int faults_shown;
+    int faults_counted[FAULT_KINDS];
+    int faults_more, faults_more_bytes;
+    int64_t faults_more_ms;  // when the last one counted came
 };
 
 const uint8_t frame_singles[] = {wire::MAP_REQUEST, wire::CONFIG_REQUEST, wire::POLL_REPLY, wire::POLL, 0};
 const uint8_t terminal_singles[] = {wire::POLL_REPLY, 0};
 
-trace_side sent_side = {
-    "T>F", frame_singles, "button download", wire::BUTTON_DOWNLOAD_STORED, {}, 0, {}, 0, 1, 0, {}, 0};
-trace_side received_side = {
-    "F>T", terminal_singles, "button tables", wire::BUTTON_TABLES_STORED, {}, 0, {}, 0, 1, 0, {}, 0};
+trace_side side_named(const char* tag, const uint8_t* singles, const char* buttons_name, int buttons_stored)
+{
+    trace_side side{};
+    side.tag = tag;
+    side.singles = singles;
+    side.buttons_name = buttons_name;
+    side.buttons_stored = buttons_stored;
+    return side;
+}
+
+trace_side sent_side = side_named("T>F", frame_singles, "button download", wire::BUTTON_DOWNLOAD_STORED);
+trace_side received_side = side_named("F>T", terminal_singles, "button tables", wire::BUTTON_TABLES_STORED);
 
 FILE* trace_file = nullptr;
-char trace_text[TRACE_TEXT_SIZE];
-int trace_used = 0;
-long trace_day = -1;  // year * 1000 + day of the year of the last line
+char trace_name[LINE_SIZE];
+long trace_day = -1;  // year * 1000 + day of the year of the last line written
+// What could not be written (a full disk): lines since the last note in the file, all of them,
+// and why.
+int trace_lost = 0, trace_lost_total = 0, trace_lost_error = 0;
 
-void write_trace_text()
-{
-    if (trace_used == 0)
-        return;
-    if (trace_file != nullptr) {
-        fwrite(trace_text, 1, static_cast<size_t>(trace_used), trace_file);
-        fflush(trace_file);
-    }
-    trace_used = 0;
-}
+// The lines made and not yet written, each with the time it is stamped with: written in time
+// order, once no line still to come can be stamped earlier.
+struct pending_line {
+    int64_t time_ms;
+    int order;  // lines of the same time keep the order they were made in
+    int offset, length;
+};
+pending_line pending[PENDING_LIMIT];
+int pending_count = 0, pending_order = 0;
+char pending_text[TRACE_TEXT_SIZE];
+int pending_used = 0;
+char trace_out[TRACE_TEXT_SIZE + PENDING_LIMIT * (STAMP_SIZE + 32)];
 
-void put_trace_line(const char* line)
-{
-    int length = static_cast<int>(strlen(line));
-    if (trace_used + length + 1 > TRACE_TEXT_SIZE)
-        write_trace_text();
-    memcpy(trace_text + trace_used, line, static_cast<size_t>(length));
-    trace_used += length;
-    trace_text[trace_used++] = '\n';
-}
+tm local_time(int64_t time_ms);
+void write_pending(int64_t until_ms);
 
-// Looked up once a second: localtime reads the time zone again at every call.
+// Worked out once a second.
 tm local_time(int64_t time_ms)
 {
     static time_t cached_second = -1;
     static tm cached{};
     time_t seconds = static_cast<time_t>(time_ms / 1000);
     if (seconds != cached_second) {
-        const tm* local = localtime(&seconds);
-        cached = local ? *local : tm{};
+        cached = pc_local_time(seconds);
         cached_second = seconds;
     }
     return cached;
 }
 
-// The time of day to the millisecond; a line with the date goes first when the day has changed.
-void stamp(int64_t time_ms, char* out, size_t size)
+// A line for the file, after its time stamp.
+void put_line(int64_t time_ms, const char* text)
 {
-    tm local = local_time(time_ms);
-    long day = local.tm_year * 1000L + local.tm_yday;
-    if (trace_day >= 0 && day != trace_day) {
-        char line[64];
-        strftime(line, sizeof line, "--- %a %d %b %Y", &local);
-        put_trace_line(line);
-    }
-    trace_day = day;
-    snprintf(out, size, "%02d:%02d:%02d.%03d", local.tm_hour, local.tm_min, local.tm_sec,
-             static_cast<int>(time_ms % 1000));
+    int length = static_cast<int>(strnlen(text, LINE_SIZE + 128));
+    if (pending_count == PENDING_LIMIT || pending_used + length > TRACE_TEXT_SIZE)
+        write_pending(INT64_MAX);  // a flood between two passes: out of order rather than lost
+    memcpy(pending_text + pending_used, text, static_cast<size_t>(length));
+    pending[pending_count++] = pending_line{time_ms, pending_order++, pending_used, length};
+    pending_used += length;
 }
 
 void put_message(const trace_side& side, int64_t time_ms, const char* body, int bytes)
 {
-    char time_text[16], line[LINE_SIZE + 64];
-    stamp(time_ms, time_text, sizeof time_text);
-    snprintf(line, sizeof line, "%s %s %s (%d byte%s)", time_text, side.tag, body, bytes,
-             bytes == 1 ? "" : "s");
-    put_trace_line(line);
+    char line[LINE_SIZE + 128];
+    snprintf(line, sizeof line, "%s %s (%d byte%s)", side.tag, body, bytes, bytes == 1 ? "" : "s");
+    put_line(time_ms, line);
+}
+
+// The faults counted in the second that has ended, as one line.
+void put_faults_counted(trace_side& side)
+{
+    if (side.faults_more > 0) {
+        char body[LINE_SIZE];
+        int used = snprintf(body, sizeof body, "%d more fault%s in this second:", side.faults_more,
+                            side.faults_more == 1 ? "" : "s");
+        const char* comma = "";
+        for (int kind = 0; kind < FAULT_KINDS; ++kind) {
+            if (side.faults_counted[kind] == 0)
+                continue;
+            used += snprintf(body + used, sizeof body - size_t(used), "%s %d %s", comma, side.faults_counted[kind],
+                             FAULT_NAMES[kind]);
+            comma = ",";
+        }
+        put_message(side, side.faults_more_ms, body, side.faults_more_bytes);
+    }
+    side.faults_shown = side.faults_more = side.faults_more_bytes = 0;
+    for (int& counted : side.faults_counted)
+        counted = 0;
+}
+
+// A fault the receiver saw: in full while its second has not had its share, else counted.
+void put_fault_line(trace_side& side, fault_kind kind, int64_t time_ms, const char* body, int bytes)
+{
+    if (time_ms / 1000 != side.fault_second) {
+        put_faults_counted(side);
+        side.fault_second = time_ms / 1000;
+    }
+    if (side.faults_shown < FAULTS_IN_FULL) {
+        side.faults_shown++;
+        put_message(side, time_ms, body, bytes);
+        return;
+    }
+    side.faults_counted[kind]++;
+    side.faults_more++;
+    side.faults_more_bytes += bytes;
+    side.faults_more_ms = time_ms;
 }
 
 // The bytes in hex; a long stretch shows its head and tail around " ...".
@@ -187,13 +243,13 @@ int address_bytes(uint8_t control)
 }
 
 // A frame the receiver dropped: what went wrong, its kind, its bytes.
-void put_fault(trace_side& side, int64_t time_ms, const char* fault, const char* after_kind)
+void put_fault(trace_side& side, int64_t time_ms, fault_kind fault, const char* after_kind)
 {
     char kind[32], hex[LINE_SIZE / 2], body[LINE_SIZE];
     kind_name(side, side.frame[0], kind, sizeof kind);
     hex_text(side.frame, side.frame_len, hex, sizeof hex);
-    snprintf(body, sizeof body, "%s %s%s: %s", fault, kind, after_kind, hex);
-    put_message(side, time_ms, body, side.frame_len);
+    snprintf(body, sizeof body, "%s %s%s: %s", FAULT_NAMES[fault], kind, after_kind, hex);
+    put_fault_line(side, fault, time_ms, body, side.frame_len);
     side.frame_len = 0;
 }
 
@@ -203,7 +259,7 @@ void cut_frame(trace_side& side, int64_t time_ms, const char* by)
         return;
     char after[40];
     snprintf(after, sizeof after, " by %s", by);
-    put_fault(side, time_ms, "cut frame", after);
+    put_fault(side, time_ms, CUT_FRAME, after);
 }
 
 uint8_t pair_at(const uint8_t* stored, int pair)
@@ -265,7 +321,7 @@ void finish_frame(trace_side& side, int64_t time_ms)
     const uint8_t* stored = side.frame + 1 + addresses;
     int count = side.frame_len - 2 - addresses;  // the control byte and the end byte are not stored
     if (count <= 0) {
-        put_fault(side, time_ms, "empty frame", "");
+        put_fault(side, time_ms, EMPTY_FRAME, "");
         return;
     }
     // The receiver's running sum: alpha frames add each byte when the next one comes, pair
@@ -281,7 +337,7 @@ void finish_frame(trace_side& side, int64_t time_ms)
         }
     }
     if ((sum & 0x7F) != stored[count - 1]) {
-        put_fault(side, time_ms, "bad check", "");
+        put_fault(side, time_ms, BAD_CHECK, "");
         return;
     }
     char body[LINE_SIZE];
@@ -294,14 +350,18 @@ void end_run(trace_side& side)
 {
     if (side.run_len == 0)
         return;
-    char hex[LINE_SIZE / 2], body[LINE_SIZE];
+    char hex[LINE_SIZE / 2], body[LINE_SIZE + 64];
     if (side.run_is_text) {
-        snprintf(body, sizeof body, "modem \"%.*s\"", side.run_len, reinterpret_cast<const char*>(side.run));
+        int used = snprintf(body, sizeof body, "modem \"");
+        for (int i = 0; i < side.run_len; ++i)
+            used += snprintf(body + used, sizeof body - size_t(used), side.run[i] == ESC ? "<ESC>" : "%c", side.run[i]);
+        snprintf(body + used, sizeof body - size_t(used), "\"");
+        put_message(side, side.run_ms, body, side.run_len);
     } else {
         hex_text(side.run, side.run_len, hex, sizeof hex);
         snprintf(body, sizeof body, "stray bytes: %s", hex);
+        put_fault_line(side, STRAY_BYTES, side.run_ms, body, side.run_len);
     }
-    put_message(side, side.run_ms, body, side.run_len);
     side.run_len = 0;
     side.run_is_text = 1;
 }
@@ -314,7 +374,7 @@ void add_to_run(trace_side& side, uint8_t byte, int64_t time_ms)
         end_run(side);
         return;
     }
-    int printable = byte >= 0x20 && byte < 0x7F;
+    int printable = (byte >= 0x20 && byte < 0x7F) || (byte == ESC && side.esc_is_text);
     side.run[side.run_len++] = byte;
     side.run_is_text = side.run_is_text && printable;
     side.run_ms = time_ms;
@@ -349,7 +409,7 @@ void side_byte(trace_side& side, uint8_t byte, int64_t time_ms)
                 // comes instead (after a modem's echo of a request, its replies as text).
                 char body[32];
                 snprintf(body, sizeof body, "stray bytes: %02X", byte);
-                put_message(side, time_ms, body, 1);
+                put_fault_line(side, STRAY_BYTES, time_ms, body, 1);
             }
         }
         return;
@@ -360,7 +420,7 @@ void side_byte(trace_side& side, uint8_t byte, int64_t time_ms)
     }
     if (side.frame_len - 1 - address_bytes(side.frame[0]) >= STORED_LIMIT) {
         side.frame[side.frame_len++] = byte;
-        put_fault(side, time_ms, "too long", "");
+        put_fault(side, time_ms, TOO_LONG, "");
         return;
     }
     side.frame[side.frame_len++] = byte;
@@ -374,7 +434,7 @@ void line_error(trace_side& side, uint8_t errors, uint8_t byte, int64_t time_ms)
     snprintf(body, sizeof body, "line error%s%s%s%s with %02X", (errors & 0x02) ? " overrun" : "",
              (errors & 0x04) ? " parity" : "", (errors & 0x08) ? " framing" : "",
              (errors & 0x10) ? " break" : "", byte);
-    put_message(side, time_ms, body, 1);
+    put_fault_line(side, LINE_ERROR, time_ms, body, 1);
 }
 
 void reset_side(trace_side& side)
@@ -383,34 +443,135 @@ void reset_side(trace_side& side)
     side.run_len = 0;
     side.run_is_text = 1;
     side.map_known = 0;
+    side.esc_is_text = &side == &sent_side;
+    side.fault_second = -1;
+    put_faults_counted(side);
+}
+
+// The earliest time a line still to come can be stamped with: the end of a run in progress, or
+// the count of a second's faults.
+int64_t earliest_to_come()
+{
+    int64_t earliest = INT64_MAX;
+    for (const trace_side* side : {&sent_side, &received_side}) {
+        if (side->run_len > 0)
+            earliest = std::min(earliest, side->run_ms);
+        if (side->faults_more > 0)
+            earliest = std::min(earliest, side->faults_more_ms);
+    }
+    return earliest;
+}
+
+// The text of a line as it goes to the file: time stamp, text, newline; the date's own line
+// first when a day has begun. Result: the length.
+int line_for_file(int64_t time_ms, const char* text, int length, char* out)
+{
+    tm local = local_time(time_ms);
+    long day = local.tm_year * 1000L + local.tm_yday;
+    int used = 0;
+    if (trace_day >= 0 && day != trace_day)
+        used += static_cast<int>(strftime(out, 64, "--- %a %d %b %Y\n", &local));
+    trace_day = day;
+    used += snprintf(out + used, STAMP_SIZE, "%02d:%02d:%02d.%03d ", local.tm_hour, local.tm_min, local.tm_sec,
+                     static_cast<int>(time_ms % 1000));
+    memcpy(out + used, text, static_cast<size_t>(length));
+    used += length;
+    out[used++] = '\n';
+    return used;
+}
+
+// Appends the text to the file whole or not at all; what does not go is counted, and the file
+// says so when writing works again.
+void write_out(int used, int lines, int64_t first_ms)
+{
+    if (used == 0 || trace_file == nullptr)
+        return;
+    if (trace_lost > 0) {
+        char note[LINE_SIZE], text[LINE_SIZE + STAMP_SIZE + 64];
+        snprintf(note, sizeof note, "--- %d line%s not written (%s)", trace_lost, trace_lost == 1 ? "" : "s",
+                 strerror(trace_lost_error));
+        int length = line_for_file(first_ms, note, static_cast<int>(strlen(note)), text);
+        if (pc_append_whole(trace_file, text, static_cast<size_t>(length)) == 1)
+            trace_lost = 0;
+    }
+    if (trace_lost == 0 && pc_append_whole(trace_file, trace_out, static_cast<size_t>(used)) == 1)
+        return;
+    if (trace_lost_error == 0 || errno != 0)
+        trace_lost_error = errno != 0 ? errno : ENOSPC;
+    trace_lost += lines;
+    trace_lost_total += lines;
+}
+
+// Writes the lines stamped no later than until_ms, in time order, and keeps the rest.
+void write_pending(int64_t until_ms)
+{
+    static int order[PENDING_LIMIT];
+    for (int i = 0; i < pending_count; ++i)
+        order[i] = i;
+    std::sort(order, order + pending_count, [](int a, int b) {
+        return pending[a].time_ms != pending[b].time_ms ? pending[a].time_ms < pending[b].time_ms
+                                                        : pending[a].order < pending[b].order;
+    });
+    int used = 0, lines = 0, written = 0;
+    int64_t first_ms = 0;
+    for (; written < pending_count && pending[order[written]].time_ms <= until_ms; ++written) {
+        const pending_line& line = pending[order[written]];
+        if (used + line.length + STAMP_SIZE + 64 > static_cast<int>(sizeof trace_out)) {
+            write_out(used, lines, first_ms);
+            used = lines = 0;
+        }
+        if (lines == 0)
+            first_ms = line.time_ms;
+        used += line_for_file(line.time_ms, pending_text + line.offset, line.length, trace_out + used);
+        lines++;
+    }
+    write_out(used, lines, first_ms);
+    // What is kept moves to the front, in its time order.
+    static char kept_text[TRACE_TEXT_SIZE];
+    static pending_line kept[PENDING_LIMIT];
+    int kept_count = 0, kept_used = 0;
+    for (int i = written; i < pending_count; ++i) {
+        pending_line line = pending[order[i]];
+        memcpy(kept_text + kept_used, pending_text + line.offset, static_cast<size_t>(line.length));
+        line.offset = kept_used;
+        kept_used += line.length;
+        kept[kept_count++] = line;
+    }
+    memcpy(pending_text, kept_text, static_cast<size_t>(kept_used));
+    std::copy(kept, kept + kept_count, pending);
+    pending_count = kept_count;
+    pending_used = kept_used;
 }
 
 }  // namespace
 
-void open_line_trace()
+int open_line_trace()
 {
     close_line_trace();
     const char* name = getenv("DRAVIK7_TRACE");
     if (name == nullptr || *name == 0)
-        return;
+        return 1;
     trace_file = pc_fopen(name, "ab");
     if (trace_file == nullptr) {
-        char line[LINE_SIZE];
-        snprintf(line, sizeof line, "DRAVIK7_TRACE: cannot open %s (%s); running without a line trace", name,
-                 strerror(errno));
+        char line[LINE_SIZE + 128];
+        snprintf(line, sizeof line,
+                 "DRAVIK7_TRACE: cannot open %s (%s); set DRAVIK7_TRACE to a file that can be written, or unset it",
+                 name, strerror(errno));
         pc_warning(line);
-        return;
+        return 0;
     }
+    snprintf(trace_name, sizeof trace_name, "%s", name);
     reset_side(sent_side);
     reset_side(received_side);
     trace_day = -1;
+    pending_count = pending_used = 0;
+    trace_lost = trace_lost_total = trace_lost_error = 0;
     int64_t now = pc_line_time_ms();
     tm local = local_time(now);
-    char started[48], line[LINE_SIZE], time_text[16];
+    char started[48], line[LINE_SIZE];
     strftime(started, sizeof started, "%a %d %b %Y", &local);
-    stamp(now, time_text, sizeof time_text);
-    snprintf(line, sizeof line, "%s --- trace of COM%d started %s", time_text, port, started);
-    put_trace_line(line);
+    snprintf(line, sizeof line, "--- trace of COM%d started %s", port, started);
+    put_line(now, line);
     pc_watch_line(port, trace_line_byte);
     pc_watch_line_notes(port, trace_line_note);
     static int closed_at_exit = 0;
@@ -418,6 +579,7 @@ void open_line_trace()
         atexit(close_line_trace);
         closed_at_exit = 1;
     }
+    return 1;
 }
 
 void flush_line_trace()
@@ -425,10 +587,14 @@ void flush_line_trace()
     if (trace_file == nullptr)
         return;
     int64_t now = pc_line_time_ms();
-    for (trace_side* side : {&sent_side, &received_side})
+    for (trace_side* side : {&sent_side, &received_side}) {
         if (side->run_len > 0 && now - side->run_ms >= QUIET_MS)
             end_run(*side);
-    write_trace_text();
+        if (side->faults_more > 0 && now / 1000 != side->fault_second)
+            put_faults_counted(*side);
+    }
+    if (pending_count > 0)
+        write_pending(earliest_to_come());
 }
 
 void close_line_trace()
@@ -437,11 +603,19 @@ void close_line_trace()
         return;
     pc_watch_line(port, nullptr);
     pc_watch_line_notes(port, nullptr);
-    end_run(sent_side);
-    end_run(received_side);
-    write_trace_text();
+    for (trace_side* side : {&sent_side, &received_side}) {
+        end_run(*side);
+        put_faults_counted(*side);
+    }
+    write_pending(INT64_MAX);
     fclose(trace_file);
     trace_file = nullptr;
+    if (trace_lost_total > 0) {
+        char line[LINE_SIZE + 128];
+        snprintf(line, sizeof line, "DRAVIK7_TRACE: %d line%s could not be written to %s (%s)", trace_lost_total,
+                 trace_lost_total == 1 ? "" : "s", trace_name, strerror(trace_lost_error));
+        pc_warning(line);
+    }
 }
 
 void trace_line_byte(int direction, uint8_t byte, uint8_t errors, int64_t time_ms)
@@ -460,8 +634,7 @@ void trace_line_note(const char* text, int64_t time_ms)
 {
     if (trace_file == nullptr)
         return;
-    char time_text[16], line[LINE_SIZE];
-    stamp(time_ms, time_text, sizeof time_text);
-    snprintf(line, sizeof line, "%s --- %s", time_text, text);
-    put_trace_line(line);
+    char line[LINE_SIZE];
+    snprintf(line, sizeof line, "--- %s", text);
+    put_line(time_ms, line);
 }

@@ -22,7 +22,9 @@ namespace {
 void setup_ports()
 {
     clear_all_buffers();
-    open_line_trace();  // before the port is touched, so that its first byte is traced
+    // Before the port is touched, so that its first byte is traced.
+    if (open_line_trace() == 0)
+        fail("Error on opening the line trace file\n");
     if (init_port(port, static_cast<uint16_t>(baudrate), parity, data_bits, stopbit) != 1)
         fail("Error on initializing the baud rate,etc\n");
     if (set_port_bufin(port, port_input_buffer, PORT_INPUT_SIZE) == 0)

@@ -57,6 +57,14 @@ time_t pc_time() {
     return time_t(pc::source->now_ms() / 1000);
 }
 
+void pc_set_time_zone() { tzset(); }
+
+struct tm pc_local_time(time_t seconds) {
+    struct tm local {};
+    localtime_r(&seconds, &local);  // unlike localtime, reads the zone only the first time
+    return local;
+}
+
 long long pc_clock_ms() { return pc::source->now_ms(); }
 
 // A signal's shutdown runs from the pause too: the dialer pauses for seconds.

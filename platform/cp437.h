@@ -41,6 +41,12 @@ constexpr char32_t cp437_to_unicode(uint8_t ch) {
     if (ch < 127) return ch;
     return CP437_HIGH[ch - 127];
 }
+// For a terminal whose locale cannot show the glyphs: the letter of the DEC line-drawing set
+// (ncurses' ACS) that draws byte ch, 0 when the set has nothing for it. Double lines are drawn
+// as single ones; the shades as the checkerboard.
+char cp437_line_drawing(uint8_t ch);
+// The printable ASCII character closest to byte ch (itself for 32-126).
+char cp437_ascii(uint8_t ch);
 // The byte that shows code point cp; false when code page 437 has no such character.
 bool unicode_to_cp437(char32_t cp, uint8_t* ch);
 // Code point as UTF-8 (code points past U+10FFFF give nothing).

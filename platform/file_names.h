@@ -10,4 +10,8 @@ namespace pc {
 // found in whatever case; a new one keeps the name as given. Empty for an empty name.
 std::string dos_path(const char* name);
 
+// The program is about to create, replace, remove or rename a file: names remembered as missing
+// (platform/files.cpp) are looked up again.
+void files_changing();
+
 }  // namespace pc

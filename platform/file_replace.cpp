@@ -80,6 +80,7 @@ int replace_in_place(const std::string& path, const std::function<bool(FILE*)>& 
 }  // namespace
 
 int pc_replace_file(const char* name, const std::function<bool(FILE*)>& write) {
+    pc::files_changing();
     const std::string path = pc::dos_path(name);
     if (path.empty()) return PC_NOT_OPENED;
     struct stat old;

@@ -23,6 +23,8 @@ struct Folder {
 
 int inotify = -2;  // -2: not tried yet; -1: not to be had
 std::map<std::string, Folder> folders;
+bool waits_take_events = false;
+uint64_t generation = 0;
 
 std::string folded(const std::string& name) {
     std::string out = name;
@@ -38,6 +40,7 @@ bool open_inotify() {
 void drop_folder(std::map<std::string, Folder>::iterator it) {
     if (it->second.wd >= 0 && inotify >= 0) inotify_rm_watch(inotify, it->second.wd);
     folders.erase(it);
+    ++generation;
 }
 
 }  // namespace
@@ -56,7 +59,9 @@ int file_watch_fd(int64_t& timeout_us) {
     bool unwatched = false;
     for (const auto& [folder, f] : folders) unwatched |= f.wd < 0;
     if (unwatched && (timeout_us < 0 || timeout_us > LOOK_AGAIN_US)) timeout_us = LOOK_AGAIN_US;
-    return folders.empty() || inotify < 0 ? -1 : inotify;
+    if (folders.empty() || inotify < 0) return -1;
+    waits_take_events = true;
+    return inotify;
 }
 
 bool file_watch_events() {
@@ -69,12 +74,18 @@ bool file_watch_events() {
             const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
             at += ssize_t(sizeof(inotify_event) + e->len);
             if (e->mask & IN_Q_OVERFLOW) noted = true;  // events were lost: look again
+            if (e->mask & IN_IGNORED) {                 // the folder went, and its watch with it
+                for (auto& [folder, f] : folders)
+                    if (f.wd == e->wd) f.wd = -1;
+                noted = true;
+            }
             if (e->len == 0) continue;
             std::string name = folded(e->name);
             for (const auto& [folder, f] : folders)
                 if (f.wd == e->wd && f.names.count(name)) noted = true;
         }
     }
+    if (noted) ++generation;
     return noted;
 }
 
@@ -87,5 +98,12 @@ void file_watch_wait_done() {
         it = next;
     }
 }
+
+bool file_watch_covers(const std::string& folder) {
+    auto it = folders.find(folder);
+    return waits_take_events && inotify >= 0 && it != folders.end() && it->second.wd >= 0;
+}
+
+uint64_t file_watch_generation() { return generation; }
 
 }  // namespace pc

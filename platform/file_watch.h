@@ -23,4 +23,11 @@ bool file_watch_events();
 // A wait has ended: names not looked up again for a while are dropped.
 void file_watch_wait_done();
 
+// Whether a file of the folder (as given: "." for the working folder) that is not there now
+// would be noticed if it came: the folder is watched, and the waits take its events.
+bool file_watch_covers(const std::string& folder);
+// Moves on with every event taken for a noted name (or events lost) and every watch that ends:
+// a name found missing while the folder was covered is still missing while this stays.
+uint64_t file_watch_generation();
+
 }  // namespace pc

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/file_names.h"
 #include "platform/file_watch.h"
@@ -32,10 +33,51 @@ int open_flags(const char* mode) {
 // Sets errno for a name that is there but is no regular file.
 void refuse_kind(mode_t kind) { errno = S_ISDIR(kind) ? EISDIR : EINVAL; }
 
+// Names of the working folder found missing while its watch would have told of their coming
+// (the network server's request file, looked for at every pass): until the watch tells of an
+// event for one of them, or the program itself changes a file, looking again would find the
+// same, and the lookup (a stat for each usual case of the name, the folder, the access) is left
+// out. A name with a folder in it is always looked up.
+struct Missing {
+    std::string name;  // as the program gives it
+    std::string path;  // what it stood for
+    uint64_t state;    // watch_state() when it was found missing
+};
+std::vector<Missing> missing;
+uint64_t own_changes = 0;  // moves on with every file the program opens, removes or renames
+
+bool in_working_folder(const char* name) { return strpbrk(name, "/\\:") == nullptr; }
+
+uint64_t watch_state() { return pc::file_watch_generation() + own_changes; }
+
+// The name is known to be missing still (and is noted as looked up again).
+bool still_missing(const char* name) {
+    for (const Missing& m : missing) {
+        if (m.name != name) continue;
+        if (m.state == watch_state() && pc::file_watch_covers(".")) {
+            pc::note_file_looked_up(m.path);
+            return true;
+        }
+        break;
+    }
+    missing.clear();
+    return false;
+}
+
+// Notes the outcome of a lookup begun while `covered` held and the watch's state was `state`.
+void found(const char* name, const std::string& path, bool there, bool covered, uint64_t state) {
+    for (size_t i = 0; i < missing.size(); ++i)
+        if (missing[i].name == name) missing.erase(missing.begin() + long(i--));
+    if (!there && covered && state == watch_state() && in_working_folder(name) && missing.size() < 8)
+        missing.push_back(Missing{name, path, state});
+}
+
+
 }  // namespace
 
 FILE* pc_fopen(const char* name, const char* mode) {
     if (pc::is_printer_name(name)) return pc::open_printer();
+    pc::files_changing();
     const int flags = open_flags(mode);
     std::string path = pc::dos_path(name);
     if (path.empty() || flags < 0) {
@@ -66,31 +108,75 @@ FILE* pc_fopen(const char* name, const char* mode) {
 FILE* pc_fsopen(const char* name, const char* mode, int) { return pc_fopen(name, mode); }
 
 int pc_access(const char* name, int mode) {
+    if (name && still_missing(name)) return -1;
+    const bool covered = pc::file_watch_covers(".");
+    const uint64_t state = watch_state();
     std::string path = pc::dos_path(name);
     if (path.empty()) return -1;
     pc::note_file_looked_up(path);  // a file looked for again and again wakes the wait when it comes
     int how = F_OK;
     if (mode & PC_WRITE) how |= W_OK;
     if (mode & PC_READ) how |= R_OK;
-    return access(path.c_str(), how) == 0 ? 0 : -1;
+    bool allowed = access(path.c_str(), how) == 0;
+    found(name, path, allowed || errno != ENOENT, covered, state);
+    return allowed ? 0 : -1;
+}
+
+int pc_append_whole(FILE* file, const char* text, size_t length) {
+    if (fflush(file) != 0) return 0;
+    const int fd = fileno(file);
+    const off_t end = lseek(fd, 0, SEEK_END);
+    size_t done = 0;
+    while (done < length) {
+        ssize_t n = write(fd, text + done, length - done);
+        if (n > 0) {
+            done += size_t(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        const int error = n < 0 ? errno : ENOSPC;
+        if (done > 0 && end >= 0 && ftruncate(fd, end) != 0) {
+        }
+        errno = error;
+        return 0;
+    }
+    return 1;
 }
 
 int pc_remove(const char* name) {
+    pc::files_changing();
     std::string path = pc::dos_path(name);
     if (path.empty()) return -1;
     return unlink(path.c_str()) == 0 ? 0 : -1;
 }
 
 int pc_rename(const char* from, const char* to) {
+    pc::files_changing();
     std::string source = pc::dos_path(from), target = pc::dos_path(to);
     if (source.empty() || target.empty()) return -1;
     return rename(source.c_str(), target.c_str()) == 0 ? 0 : -1;
 }
 
+namespace pc {
+
+void files_changing() {
+    ++own_changes;
+    missing.clear();
+}
+
+}  // namespace pc
+
 int pc_state_of(const char* name, pc_file_state* state) {
+    if (name && still_missing(name)) return -1;
+    const bool covered = pc::file_watch_covers(".");
+    const uint64_t look = watch_state();
     std::string path = pc::dos_path(name);
     struct stat st;
-    if (path.empty() || stat(path.c_str(), &st) != 0) return -1;
+    if (path.empty()) return -1;
+    if (stat(path.c_str(), &st) != 0) {
+        found(name, path, errno != ENOENT, covered, look);
+        return -1;
+    }
     state->device = st.st_dev;
     state->inode = st.st_ino;
     state->size = static_cast<unsigned long long>(st.st_size);

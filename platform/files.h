@@ -24,6 +24,9 @@ FILE* pc_fopen(const char* name, const char* mode);
 FILE* pc_fsopen(const char* name, const char* mode, int share_flag);
 // 0 when the file exists and allows the access asked for, -1 otherwise.
 int pc_access(const char* name, int mode);
+// Appends length bytes of text to a file open for appending, whole or not at all: a write cut
+// short (a full disk) is taken back. Result 1 when all went in; 0 (errno set) when none did.
+int pc_append_whole(FILE* file, const char* text, size_t length);
 // 0 when removed, -1 otherwise.
 int pc_remove(const char* name);
 // 0 when renamed (replacing an existing target atomically), -1 otherwise.

@@ -30,7 +30,8 @@ public:
     // Takes the next received byte into *byte; *errors gets line_error bits for that byte.
     // false when nothing has arrived.
     virtual bool receive(uint8_t* byte, uint8_t* errors) = 0;
-    // Descriptor to wait on for received bytes, or -1.
+    // Descriptor to wait on for received bytes, or -1. A line closes it only through
+    // close_descriptor (platform/wait_descriptors.h), so that the wait knows it has gone.
     virtual int wait_fd() const { return -1; }
     // The program's wait has just looked at wait_fd: readable (or at its end) or not. A line that
     // reads only when told so makes no call that finds nothing.

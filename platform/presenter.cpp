@@ -13,6 +13,7 @@
 #include "platform/presenter.h"
 
 #include <cerrno>
+#include <climits>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
@@ -98,12 +99,12 @@ void append_emergency(const char* text) {
     emergency.length += n;
 }
 
-// Box-drawing and other characters need a UTF-8 locale; take the user's, or C.UTF-8 if theirs is
-// not UTF-8.
-void choose_utf8_locale() {
+// The user's locale says what the terminal shows: with UTF-8 every glyph of code page 437;
+// otherwise lines, corners, tees and shades are drawn with the terminal's line-drawing set
+// (ncurses' ACS) and what neither the locale nor that set has with the closest ASCII.
+bool take_users_locale() {
     setlocale(LC_CTYPE, "");
-    if (strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return;
-    if (!setlocale(LC_CTYPE, "C.UTF-8")) setlocale(LC_CTYPE, "C.utf8");
+    return strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 }
 
 class TerminalPresenter : public ConsoleBackend {
@@ -179,6 +180,8 @@ private:
     const std::string& colour_string(int which, short colour);
     std::string pair_colours(short pair);
     void hand_back_to_curses(bool keep_cells = true);
+    void choose_glyphs();
+    void put_curses_cell(int y, int x, const ScreenCell& cell);
 
     int in_fd_, out_fd_;
     bool draw_;
@@ -205,8 +208,13 @@ private:
     bool written_past_curses_ = false;  // ncurses' idea of the terminal is out of date
     bool bottom_right_scrolls_ = false;
     bool one_cell_[256] = {};    // the character's glyph takes one cell
+    // How ncurses is given each character where the locale is not UTF-8: its line-drawing letter,
+    // the character itself (the locale has it), or else its ASCII look-alike.
+    bool utf8_ = true;
+    char line_drawing_[256] = {};
+    bool locale_has_[256] = {};
     int direct_attribute_ = -1;  // the attribute the terminal is set to; -1 not known
-    const char *cup_ = nullptr, *sgr0_ = nullptr, *bold_ = nullptr, *rev_ = nullptr;
+    const char *cup_ = nullptr, *sgr0_ = nullptr, *bold_ = nullptr, *rev_ = nullptr, *smul_ = nullptr;
     const char *setaf_ = nullptr, *setab_ = nullptr;
     std::vector<std::string> moves_;  // cursor move to each cell, made when first needed
     std::string attribute_strings_[256];
@@ -226,7 +234,7 @@ private:
 };
 
 void TerminalPresenter::take_over() {
-    choose_utf8_locale();
+    utf8_ = take_users_locale();
     struct sigaction sa {};
     sigemptyset(&sa.sa_mask);
     sa.sa_handler = on_window_change;
@@ -299,7 +307,7 @@ void TerminalPresenter::take_over() {
     intrflush(stdscr, FALSE);
     typeahead(-1);
     colours_ = 0;
-    if (has_colors() && start_color() == OK) {
+    if (!colour_refused() && has_colors() && start_color() == OK) {
         colours_ = COLORS;
         if (colours_ < 256 && colours_ >= 8) {
             // Pair 0 is fixed as light grey on black, so 8-colour terminals have room for all 64.
@@ -308,6 +316,7 @@ void TerminalPresenter::take_over() {
         }
     }
     prepare_direct_writes();
+    choose_glyphs();
 
     emergency.length = 0;
     append_emergency(MOUSE_OFF);
@@ -329,7 +338,7 @@ void TerminalPresenter::take_over() {
 
 short TerminalPresenter::pair_for(uint8_t attribute, attr_t* extra) {
     TerminalColour c = terminal_colour(attribute, colours_);
-    *extra = (c.bold ? A_BOLD : 0) | (c.reverse ? A_REVERSE : 0);
+    *extra = (c.bold ? A_BOLD : 0) | (c.reverse ? A_REVERSE : 0) | (c.underline ? A_UNDERLINE : 0);
     if (colours_ == 0) return 0;
     int key = c.fg * 256 + c.bg;
     auto it = pairs_.find(key);
@@ -351,13 +360,14 @@ void TerminalPresenter::prepare_direct_writes() {
     sgr0_ = terminal_string("sgr0");
     bold_ = terminal_string("bold");
     rev_ = terminal_string("rev");
+    smul_ = terminal_string("smul");
     setaf_ = terminal_string("setaf");
     setab_ = terminal_string("setab");
     // Strings with delays in them ($<5>) are left to ncurses, which knows how to pad.
     bool usable = true;
-    for (const char* s : {cup_, sgr0_, bold_, rev_, setaf_, setab_})
+    for (const char* s : {cup_, sgr0_, bold_, rev_, smul_, setaf_, setab_})
         if (s && strstr(s, "$<")) usable = false;
-    bool colour_strings = colours_ == 0 || (setaf_ && setab_);
+    bool colour_strings = colours_ == 0 ? smul_ != nullptr : (setaf_ && setab_);
     direct_ok_ = usable && cup_ && sgr0_ && bold_ && rev_ && colour_strings &&
                  strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     // Writing the last cell of a terminal that wraps at once and has no room to wait would scroll it.
@@ -400,6 +410,7 @@ const std::string& TerminalPresenter::attribute_string(uint8_t attribute) {
             s = sgr0_;
             if (extra & A_BOLD) s += bold_;
             if (extra & A_REVERSE) s += rev_;
+            if (extra & A_UNDERLINE) s += smul_;
             s += colours;
         }
         attribute_strings_[attribute] = s;
@@ -555,6 +566,31 @@ bool TerminalPresenter::find_changed_cells(bool all) {
     return !changed_cells_.empty();
 }
 
+void TerminalPresenter::choose_glyphs() {
+    for (int ch = 0; ch < 256; ++ch) {
+        char32_t c = cp437_to_unicode(uint8_t(ch));
+        char bytes[MB_LEN_MAX];
+        line_drawing_[ch] = utf8_ ? 0 : cp437_line_drawing(uint8_t(ch));
+        locale_has_[ch] = utf8_ || (c >= 0x20 && c < 0x7F) || (wctomb(bytes, wchar_t(c)) > 0 && c > 0xA0);
+    }
+}
+
+// One cell into stdscr, as the locale can show it.
+void TerminalPresenter::put_curses_cell(int y, int x, const ScreenCell& cell) {
+    attr_t extra;
+    short pair = pair_for(cell.attr, &extra);
+    if (line_drawing_[cell.ch] == 0 && locale_has_[cell.ch]) {
+        wchar_t text[2] = {wchar_t(cp437_to_unicode(cell.ch)), L'\0'};
+        cchar_t cc;
+        setcchar(&cc, text, extra, pair, nullptr);
+        mvwadd_wch(stdscr, y, x, &cc);  // the last cell reports ERR (no room to advance)
+        return;
+    }
+    chtype glyph = line_drawing_[cell.ch] != 0 ? NCURSES_ACS(line_drawing_[cell.ch])
+                                               : chtype(static_cast<unsigned char>(cp437_ascii(cell.ch)));
+    mvwaddch(stdscr, y, x, glyph | extra | COLOR_PAIR(pair));
+}
+
 // Brings stdscr up to what the terminal shows of ours, cells and cursor, before ncurses draws
 // from it: the cells written past ncurses are put in only then.
 void TerminalPresenter::bring_curses_up_to_date() {
@@ -565,12 +601,7 @@ void TerminalPresenter::bring_curses_up_to_date() {
         for (int x = 0; x < SCREEN_COLS; ++x) {
             const ScreenCell& cell = shown[x];
             if (curses_known_ && cell.ch == held[x].ch && cell.attr == held[x].attr) continue;
-            wchar_t text[2] = {wchar_t(cp437_to_unicode(cell.ch)), L'\0'};
-            attr_t extra;
-            short pair = pair_for(cell.attr, &extra);
-            cchar_t cc;
-            setcchar(&cc, text, extra, pair, nullptr);
-            mvwadd_wch(stdscr, y, x, &cc);  // the last cell reports ERR (no room to advance)
+            put_curses_cell(y, x, cell);
             held[x] = cell;
         }
     }

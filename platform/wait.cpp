@@ -19,13 +19,6 @@ namespace {
 
 int signal_pipe[2] = {-1, -1};
 bool seconds_read = false;
-// What the last wait that could sleep saw of each line's descriptor.
-struct LineLook {
-    int fd;
-    Line* line;
-    bool seen;
-};
-std::vector<LineLook> last_looks;
 
 void open_signal_pipe() {
     if (signal_pipe[0] >= 0) return;
@@ -79,16 +72,11 @@ bool wait_for_anything(int in_fd, int timeout_ms) {
     if (in_fd >= 0) keyboard = add(in_fd, false);
     if (signal_pipe[0] >= 0) signals = add(signal_pipe[0], false);
     const int first_line = int(fds.size());
-    // A line tells the wait before it closes its descriptor (close_descriptor). One that did not
-    // could have opened another file under the same number, unseen by the set: its descriptor is
-    // put in again unless the last wait that could sleep was ended by it, the same line (a missed
-    // file shows as a wait that the line did not end), so it costs no call in a stream.
-    for (const WaitFd& w : lines) {
-        bool ended_it = false;
-        for (const LineLook& look : last_looks)
-            ended_it |= look.fd == w.fd && look.line == w.line && look.seen;
-        add(w.fd, !ended_it);
-    }
+    // Every line closes its descriptor through close_descriptor, which takes it out of the set
+    // first, so a file opened later under the same number is put in as new: a descriptor that
+    // stays is not looked up again (an idle line's wait used to re-add it, one failing call a
+    // second).
+    for (const WaitFd& w : lines) add(w.fd, false);
     if (watch >= 0) watched = add(watch, false);
 
     const int64_t start_us = timeout_us > 0 ? steady_us() : 0;
@@ -110,9 +98,6 @@ bool wait_for_anything(int in_fd, int timeout_ms) {
     if (timeout_us != 0) {
         seconds_read = false;
         file_watch_wait_done();
-        last_looks.clear();
-        for (size_t i = 0; i < lines.size(); ++i)
-            last_looks.push_back(LineLook{lines[i].fd, lines[i].line, fds[size_t(first_line) + i].seen});
     }
     if (ready == -1) return false;  // a signal: the program looks at once
     if (watched >= 0 && fds[size_t(watched)].seen && !watch_taken) file_watch_events();

@@ -7,7 +7,8 @@
 // A descriptor is closed through close_descriptor, so that it leaves the set first: the kernel
 // drops an entry of a closed file by itself, but another file opened under the same number would
 // not be in the set. One that may have been replaced without a word is marked `confirm`: it is
-// added again, which costs a lookup when it is the one already in the set and puts a new one in.
+// added again, which costs a lookup when it is the one already in the set and puts a new one in
+// (the program's own descriptors all say so, and are never marked).
 // Every entry carries a tag, so an event from an old entry the kernel kept (its file still open
 // elsewhere) is known for what it is: the set is then made anew. A longer time limit is a timer
 // in the set, set again only when the deadline moves (the tick's second stays put for a thousand

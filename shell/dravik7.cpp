@@ -9,6 +9,7 @@
 #include "comlib/com.h"
 #include "link/serial.h"
 #include "link/wire.h"
+#include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
 #include "server/server.h"
@@ -40,7 +41,9 @@ void init_variables(int argc, char** argv)
     setup_default_alphas();
     sort_inalphas();
     sort_outalphas();
-    // The clock follows the machine's local time; tzstr is not put into the environment.
+    // The clock follows the machine's local time, read once here; tzstr is not put into the
+    // environment.
+    pc_set_time_zone();
     setmouse_TEXT();
     handle_cmdlarg(argc, argv);
     setup_ports();

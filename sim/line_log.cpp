@@ -11,6 +11,8 @@ namespace {
 
 constexpr size_t HEX_HEAD = 24, HEX_TAIL = 8;  // a long stretch shows its ends
 constexpr size_t TEXT_LIMIT = 200, RUN_LIMIT = 4096;
+constexpr uint8_t ESC = 0x1B;  // the dialer's abandon, to the modem
+const char* const FAULT_NAMES[] = {"stray bytes", "bad check", "cut frame", "empty frame", "too long"};
 
 std::string hex(const std::vector<uint8_t>& bytes) {
     std::string out;
@@ -52,6 +54,39 @@ void LineLog::put(int64_t time_ms, const std::string& body, size_t bytes) {
     writer_(time_ms, tag + body + " (" + std::to_string(bytes) + (bytes == 1 ? " byte)" : " bytes)"));
 }
 
+void LineLog::put_fault(Fault kind, int64_t time_ms, const std::string& body, size_t bytes) {
+    if (time_ms / 1000 != fault_second_) {
+        put_faults_counted();
+        fault_second_ = time_ms / 1000;
+    }
+    if (faults_shown_ < FAULTS_IN_FULL) {
+        ++faults_shown_;
+        put(time_ms, body, bytes);
+        return;
+    }
+    ++faults_counted_[kind];
+    ++faults_more_;
+    faults_more_bytes_ += bytes;
+    faults_more_ms_ = time_ms;
+}
+
+void LineLog::put_faults_counted() {
+    if (faults_more_ > 0) {
+        std::string body = std::to_string(faults_more_) + (faults_more_ == 1 ? " more fault" : " more faults") +
+                           " in this second:";
+        const char* comma = "";
+        for (int kind = 0; kind < FAULT_KINDS; ++kind) {
+            if (faults_counted_[kind] == 0) continue;
+            body += std::string(comma) + " " + std::to_string(faults_counted_[kind]) + " " + FAULT_NAMES[kind];
+            comma = ",";
+        }
+        put(faults_more_ms_, body, faults_more_bytes_);
+    }
+    faults_shown_ = faults_more_ = 0;
+    faults_more_bytes_ = 0;
+    faults_counted_.fill(0);
+}
+
 std::string LineLog::kind() const {
     switch (frame_[0]) {
     case TAKE: return "take";
@@ -68,13 +103,13 @@ std::string LineLog::kind() const {
     }
 }
 
-void LineLog::fault(int64_t time_ms, const std::string& what, const std::string& after_kind) {
-    put(time_ms, what + " " + kind() + after_kind + ": " + hex(frame_), frame_.size());
+void LineLog::fault(int64_t time_ms, Fault what, const std::string& after_kind) {
+    put_fault(what, time_ms, FAULT_NAMES[what] + (" " + kind()) + after_kind + ": " + hex(frame_), frame_.size());
     frame_.clear();
 }
 
 void LineLog::cut(int64_t time_ms, const std::string& by) {
-    if (!frame_.empty()) fault(time_ms, "cut frame", " by " + by);
+    if (!frame_.empty()) fault(time_ms, CUT_FRAME, " by " + by);
 }
 
 std::string LineLog::describe(const std::vector<uint8_t>& stored) {
@@ -119,7 +154,7 @@ std::string LineLog::describe(const std::vector<uint8_t>& stored) {
 void LineLog::finish_frame(int64_t time_ms) {
     int addresses = address_bytes(frame_[0]);
     if (static_cast<int>(frame_.size()) - 2 - addresses <= 0) {
-        fault(time_ms, "empty frame");
+        fault(time_ms, EMPTY_FRAME);
         return;
     }
     std::vector<uint8_t> stored(frame_.begin() + 1 + addresses, frame_.end() - 1);
@@ -134,7 +169,7 @@ void LineLog::finish_frame(int64_t time_ms) {
             sum = static_cast<uint8_t>(sum + (stored[i - 1] | ((stored[i] << 7) & 0xFF)));
     }
     if ((sum & 0x7F) != stored.back()) {
-        fault(time_ms, "bad check");
+        fault(time_ms, BAD_CHECK);
         return;
     }
     put(time_ms, describe(stored), frame_.size());
@@ -143,10 +178,13 @@ void LineLog::finish_frame(int64_t time_ms) {
 
 void LineLog::end_run() {
     if (run_.empty()) return;
-    if (run_is_text_)
-        put(run_ms_, "modem \"" + std::string(run_.begin(), run_.end()) + "\"", run_.size());
-    else
-        put(run_ms_, "stray bytes: " + hex(run_), run_.size());
+    if (run_is_text_) {
+        std::string text;
+        for (uint8_t byte : run_) text += byte == ESC ? std::string("<ESC>") : std::string(1, char(byte));
+        put(run_ms_, "modem \"" + text + "\"", run_.size());
+    } else {
+        put_fault(STRAY_BYTES, run_ms_, "stray bytes: " + hex(run_), run_.size());
+    }
     run_.clear();
     run_is_text_ = true;
 }
@@ -157,7 +195,8 @@ void LineLog::add_to_run(uint8_t byte, int64_t now_ms) {
         return;
     }
     run_.push_back(byte);
-    run_is_text_ = run_is_text_ && byte >= 0x20 && byte < 0x7F;
+    bool text = (byte >= 0x20 && byte < 0x7F) || (byte == ESC && direction_ == Direction::to_frame);
+    run_is_text_ = run_is_text_ && text;
     run_ms_ = now_ms;
     if (run_.size() == (run_is_text_ ? TEXT_LIMIT : RUN_LIMIT)) end_run();
 }
@@ -172,7 +211,7 @@ void LineLog::take(uint8_t byte, int64_t now_ms) {
         }
         frame_.push_back(byte);
         if (static_cast<int>(frame_.size()) - 2 - address_bytes(frame_[0]) >= MAX_STORED)
-            fault(now_ms, "too long");
+            fault(now_ms, TOO_LONG);
         return;
     }
     if (byte != END_BYTE) end_run();  // a stray end byte joins the stray bytes before it
@@ -197,19 +236,26 @@ void LineLog::take(uint8_t byte, int64_t now_ms) {
         if (frame_type)
             frame_.push_back(byte);
         else
-            put(now_ms, std::string("stray bytes: ") + by, 1);
+            put_fault(STRAY_BYTES, now_ms, std::string("stray bytes: ") + by, 1);
     }
 }
 
 void LineLog::idle(int64_t now_ms) {
     if (!run_.empty() && now_ms - run_ms_ >= QUIET_MS) end_run();
+    if (faults_more_ > 0 && now_ms / 1000 != fault_second_) put_faults_counted();
 }
 
 int LineLog::ms_until_idle(int64_t now_ms) const {
-    if (run_.empty()) return -1;
-    return static_cast<int>(std::max<int64_t>(0, run_ms_ + QUIET_MS - now_ms));
+    int64_t due = -1;
+    if (!run_.empty()) due = run_ms_ + QUIET_MS;
+    if (faults_more_ > 0 && (due < 0 || (fault_second_ + 1) * 1000 < due)) due = (fault_second_ + 1) * 1000;
+    if (due < 0) return -1;
+    return static_cast<int>(std::max<int64_t>(0, due - now_ms));
 }
 
-void LineLog::finish() { end_run(); }
+void LineLog::finish() {
+    end_run();
+    put_faults_counted();
+}
 
 }  // namespace sim

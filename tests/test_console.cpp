@@ -333,15 +333,15 @@ TEST(Colours, PcColoursOnEachKindOfTerminal)
         int colours;
         pc::TerminalColour want;
     } cases[] = {
-        {0x67, 256, {145, 130, false, false}},  // light grey on brown
-        {0x0F, 256, {231, 16, false, false}},
-        {0x78, 256, {59, 145, false, false}},  // dark grey on light grey
-        {0x1E, 256, {227, 19, false, false}},
-        {0x1E, 16, {11, 4, false, false}},  // yellow on blue, ANSI order
-        {0x64, 16, {1, 3, false, false}},
-        {0x1E, 8, {3, 4, true, false}},  // bright half in bold
-        {0x07, 8, {7, 0, false, false}},
-        {0x70, 0, {-1, -1, false, true}},
+        {0x67, 256, {145, 130, false, false, false}},  // light grey on brown
+        {0x0F, 256, {231, 16, false, false, false}},
+        {0x78, 256, {59, 145, false, false, false}},  // dark grey on light grey
+        {0x1E, 256, {227, 19, false, false, false}},
+        {0x1E, 16, {11, 4, false, false, false}},  // yellow on blue, ANSI order
+        {0x64, 16, {1, 3, false, false, false}},
+        {0x1E, 8, {3, 4, true, false, false}},  // bright half in bold
+        {0x07, 8, {7, 0, false, false, false}},
+        {0x70, 0, {-1, -1, false, true, false}},
     };
     for (const auto& c : cases) {
         pc::TerminalColour got = pc::terminal_colour(c.attr, c.colours);
@@ -349,6 +349,20 @@ TEST(Colours, PcColoursOnEachKindOfTerminal)
         EXPECT_EQ(got.bg, c.want.bg) << int(c.attr) << "/" << c.colours;
         EXPECT_EQ(got.bold, c.want.bold) << int(c.attr) << "/" << c.colours;
         EXPECT_EQ(got.reverse, c.want.reverse) << int(c.attr) << "/" << c.colours;
+    }
+    // Without colour the highlights still stand apart from what is around them: the main menu's
+    // bar, the picker's bar and the alpha editor's selected cell; and a box from a blue screen.
+    struct Apart {
+        const char* what;
+        uint8_t highlight, around;
+    } apart[] = {{"main menu bar", 0x1F, 0x7F},
+                 {"picker bar", 0x3F, 0x7F},
+                 {"alpha editor cell", 0x71, 0x1E},
+                 {"a box on a blue screen", 0x67, 0x17},
+                 {"the help box on a blue screen", 0x3F, 0x17}};
+    for (const Apart& a : apart) {
+        pc::TerminalColour h = pc::terminal_colour(a.highlight, 0), n = pc::terminal_colour(a.around, 0);
+        EXPECT_TRUE(h.reverse != n.reverse || h.underline != n.underline) << a.what;
     }
     // All 16 foregrounds stay distinct where the terminal can show them.
     for (int colours : {16, 256})

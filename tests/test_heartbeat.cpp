@@ -357,4 +357,18 @@ TEST(Heartbeat, ProgramConnectsAndClosesThePortAtTheExit)
     EXPECT_FALSE(s.line_settings().dtr) << "the port is reset at the exit";
 }
 
+// The zone is read once, at start-up (the C library's own lookup read the zone file at every
+// tick): the clock shows the zone the program started in, whatever TZ says later.
+TEST(Heartbeat, TheClockKeepsTheTimeZoneReadAtStartUp)
+{
+    Session s;
+    s.until_text("MAIN SYSTEM CONTROL MENU")
+        .check([](Session& s) { EXPECT_EQ(s.text(3, 25, 24), "Tue Dec 22 10:00:00 2026"); })
+        .check([](Session&) { setenv("TZ", "PST8", 1); })
+        .advance(1000)
+        .passes(3)
+        .check([](Session& s) { EXPECT_EQ(s.text(3, 25, 24), "Tue Dec 22 10:00:01 2026"); });
+    EXPECT_EQ(s.run({"/R=N", "/Q=N"}), harness::STILL_RUNNING);
+}
+
 }  // namespace

@@ -4,15 +4,18 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "harness/fake_clock.h"
+#include "harness/file_size_limit.h"
 #include "harness/harness.h"
 #include "harness/work_dir.h"
 #include "link/line_trace.h"
+#include "shell/image/exit_status.h"
 #include "platform/line_watch.h"
 #include "sim/line_log.h"
 #include "sim/wire.h"
@@ -121,6 +124,7 @@ std::vector<Case> message_cases()
 
 std::vector<Case> fault_cases()
 {
+    const Bytes bad_take = {0xFE, 0x02, 0x05, 0x48, 0x01, 0x47, 0xFF};
     Bytes map_start(101, 0x01);
     map_start[0] = 0xF6;
     return {
@@ -165,16 +169,32 @@ std::vector<Case> fault_cases()
           "19:40:02.118 F>T stray bytes: F1 (1 byte)", "19:40:02.118 F>T modem \"OK\" (2 bytes)",
           "19:40:02.118 F>T stray bytes: F3 (1 byte)",
           "19:40:02.118 F>T stray bytes: 05 00 05 FF (4 bytes)"}},
+        {"the dialer's ESC to the modem is its text too",
+         {{TF, text("ATDT5550100\r")}, {TF, {0x1B}, 3000}},
+         {"19:40:02.118 T>F modem \"ATDT5550100\" (11 bytes)", "19:40:05.118 T>F modem \"<ESC>\" (1 byte)"}},
+        {"a noisy line: five faults of a second in full, the rest of it counted in one line",
+         {{FT, cat({bad_take, bad_take, bad_take, bad_take, bad_take, bad_take, bad_take})},
+          {FT, {0x01, 0x02}, 10},
+          {FT, bad_take, 500},
+          {FT, bad_take, 1000}},
+         {"19:40:02.118 F>T bad check take: FE 02 05 48 01 47 FF (7 bytes)",
+          "19:40:02.118 F>T bad check take: FE 02 05 48 01 47 FF (7 bytes)",
+          "19:40:02.118 F>T bad check take: FE 02 05 48 01 47 FF (7 bytes)",
+          "19:40:02.118 F>T bad check take: FE 02 05 48 01 47 FF (7 bytes)",
+          "19:40:02.118 F>T bad check take: FE 02 05 48 01 47 FF (7 bytes)",
+          "19:40:02.618 F>T 4 more faults in this second: 1 stray bytes, 3 bad check (23 bytes)",
+          "19:40:03.118 F>T bad check take: FE 02 05 48 01 47 FF (7 bytes)"}},
     };
 }
 
 class LineTrace : public ::testing::Test {
 protected:
-    // The trace opens and flushes at the platform clock's time: an hour after T0, on its day, so
-    // that the bytes at T0 are long quiet and no day line comes between, whatever today's date.
+    // The trace opens at the platform clock's time, a second before T0, and flushes an hour
+    // after (quiet_hour), on its day, so that the bytes at T0 are long quiet and no day line comes
+    // between, whatever today's date.
     void SetUp() override
     {
-        clock.advance(static_cast<unsigned>(T0 + 3600000 - harness::FakeClock::start_ms));
+        clock.advance(static_cast<unsigned>(T0 - 1000 - harness::FakeClock::start_ms));
         pc::set_clock_source(&clock);
         setenv("DRAVIK7_TRACE", path.c_str(), 1);
     }
@@ -188,12 +208,17 @@ protected:
     // The trace of the steps, without its opening line.
     std::vector<std::string> trace(const std::vector<Step>& steps)
     {
+        harness::FakeClock own;  // each trace opens a second before T0
+        own.advance(static_cast<unsigned>(T0 - 1000 - harness::FakeClock::start_ms));
+        pc::set_clock_source(&own);
         std::remove(path.c_str());
         open_line_trace();
         for (const Step& s : steps)
             for (uint8_t b : s.bytes)
                 trace_line_byte(s.direction, b, s.errors, T0 + s.ms);
+        own.advance(3600000);
         close_line_trace();
+        pc::set_clock_source(&clock);
         std::vector<std::string> lines = lines_of(path);
         EXPECT_FALSE(lines.empty());
         if (!lines.empty()) {
@@ -201,6 +226,12 @@ protected:
             lines.erase(lines.begin());
         }
         return lines;
+    }
+
+    void quiet_hour()
+    {
+        if (clock.now_ms() < T0 + 3600000)
+            clock.advance(static_cast<unsigned>(T0 + 3600000 - clock.now_ms()));
     }
 
     harness::FakeClock clock;
@@ -265,6 +296,7 @@ TEST_F(LineTrace, AQuietLineEndsARunOfStrayBytesAtTheNextPassAndADayGetsItsDate)
     // Bytes from long ago: the line has been quiet since, so the pass writes them out.
     trace_line_byte(LINE_RECEIVED, 0x41, 0, T0);
     trace_line_byte(LINE_RECEIVED, 0x00, 0, T0);
+    quiet_hour();
     flush_line_trace();
     std::vector<std::string> lines = lines_of(path);
     ASSERT_EQ(lines.size(), 2u);
@@ -296,7 +328,7 @@ TEST_F(LineTrace, WhatTheLineSaysOfItselfIsATraceLineOfItsOwnInItsPlace)
 TEST_F(LineTrace, WithoutTheVariableNothingIsWrittenAndABadFileIsNamedOnce)
 {
     unsetenv("DRAVIK7_TRACE");
-    open_line_trace();
+    EXPECT_EQ(open_line_trace(), 1);
     trace_line_byte(LINE_SENT, 0xF5, 0, T0);
     close_line_trace();
     EXPECT_FALSE(std::ifstream(path).good());
@@ -304,12 +336,89 @@ TEST_F(LineTrace, WithoutTheVariableNothingIsWrittenAndABadFileIsNamedOnce)
     std::string folder = dir.path().string();
     setenv("DRAVIK7_TRACE", folder.c_str(), 1);
     testing::internal::CaptureStderr();
-    open_line_trace();
+    EXPECT_EQ(open_line_trace(), 0);
     trace_line_byte(LINE_SENT, 0xF5, 0, T0);
     close_line_trace();
     std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(said.find("DRAVIK7_TRACE: cannot open " + folder), 0u) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1);
+}
+
+// Lines go to the file in the order of their times, though a run of stray bytes or text is only
+// said when it ends: the dialer's ESC, ended by quiet, before the modem's answer to it.
+TEST_F(LineTrace, LinesAreWrittenInTheOrderOfTheirTimes)
+{
+    std::remove(path.c_str());
+    open_line_trace();
+    trace_line_byte(LINE_SENT, 0x1B, 0, T0);
+    for (uint8_t b : text("\r\nNO CARRIER\r\n"))
+        trace_line_byte(LINE_RECEIVED, b, 0, T0 + 6);
+    clock.advance(1050);  // T0 + 50: the ESC's run may still go on
+    flush_line_trace();
+    EXPECT_EQ(lines_of(path).size(), 1u) << "nothing after the trace's first line yet";
+    clock.advance(100);
+    flush_line_trace();
+    std::vector<std::string> lines = lines_of(path);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], "19:40:02.118 T>F modem \"<ESC>\" (1 byte)");
+    EXPECT_EQ(lines[2], "19:40:02.124 F>T modem \"NO CARRIER\" (10 bytes)");
+    // What the line says of itself waits as other lines do for a run that may end earlier.
+    trace_line_byte(LINE_SENT, 0x1B, 0, T0 + 200);
+    trace_line_note("line lost: hang-up", T0 + 250);
+    clock.advance(110);  // T0 + 260
+    flush_line_trace();
+    EXPECT_EQ(lines_of(path).size(), 3u);
+    close_line_trace();
+    lines = lines_of(path);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[3], "19:40:02.318 T>F modem \"<ESC>\" (1 byte)");
+    EXPECT_EQ(lines[4], "19:40:02.368 --- line lost: hang-up");
+}
+
+// A full disk: the lines that do not fit are dropped whole, the file says how many once it takes
+// lines again, and standard error says so once, at the end.
+TEST_F(LineTrace, AFullDiskDropsWholeLinesAndSaysSoOnce)
+{
+    std::remove(path.c_str());
+    open_line_trace();
+    flush_line_trace();
+    const auto size = std::filesystem::file_size(path);
+    {
+        harness::FileSizeLimit full(size + 40);
+        for (int i = 0; i < 20; ++i)
+            trace_line_byte(LINE_SENT, 0xF5, 0, T0 + i);
+        flush_line_trace();
+        EXPECT_EQ(std::filesystem::file_size(path), size) << "no part of a line";
+        trace_line_byte(LINE_SENT, 0xF5, 0, T0 + 20);
+        flush_line_trace();
+        EXPECT_EQ(std::filesystem::file_size(path), size);
+    }
+    trace_line_byte(LINE_SENT, 0xF5, 0, T0 + 30);
+    flush_line_trace();
+    testing::internal::CaptureStderr();
+    close_line_trace();
+    std::string said = testing::internal::GetCapturedStderr();
+    std::vector<std::string> lines = lines_of(path);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], "19:40:02.148 --- 21 lines not written (File too large)");
+    EXPECT_EQ(lines[2], "19:40:02.148 T>F poll (1 byte)");
+    EXPECT_EQ(said, "DRAVIK7_TRACE: 21 lines could not be written to " + path + " (File too large)\n");
+}
+
+// A trace asked for and not to be had ends the start-up, as a line that cannot be opened does:
+// a shift must not run untraced unnoticed.
+TEST(LineTraceSession, AFileThatCannotBeOpenedEndsTheStartUp)
+{
+    harness::Session s;
+    setenv("DRAVIK7_TRACE", s.dir().c_str(), 1);  // a folder
+    testing::internal::CaptureStderr();
+    int code = s.run({"/R=N", "/Q=N"});
+    std::string said = testing::internal::GetCapturedStderr();
+    unsetenv("DRAVIK7_TRACE");
+    EXPECT_EQ(code, EXIT_NO_LINE);
+    EXPECT_EQ(s.stdout_text(), "Error on opening the line trace file\n");
+    EXPECT_NE(said.find("DRAVIK7_TRACE: cannot open " + s.dir()), std::string::npos) << said;
+    EXPECT_TRUE(s.line_out().empty());
 }
 
 // The same session with and without the trace: the same screen and the same bytes on the line,

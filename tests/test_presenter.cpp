@@ -32,6 +32,7 @@ protected:
     void SetUp() override
     {
         setenv("TERM", "xterm-256color", 1);
+        setenv("LC_ALL", "C.UTF-8", 1);  // the glyphs are as the locale can show them
         unsetenv("LINES");
         unsetenv("COLUMNS");
         winsize ws{25, 80, 0, 0};
@@ -227,6 +228,57 @@ TEST_F(Presenter, ATerminalWhoseStringsCarryDelaysGetsNoDelayMarks)
     std::string one = drain();
     EXPECT_NE(one.find('Z'), std::string::npos);
     EXPECT_EQ(one.find("$<"), std::string::npos) << one.substr(1);
+}
+
+// A locale that is not UTF-8 (LANG=C in an 8-bit terminal): frames and shades in the terminal's
+// line-drawing set, other characters as the closest ASCII, and no byte the terminal would show as
+// garbage.
+TEST_F(Presenter, WithoutAUtf8LocaleFramesAreLineDrawingAndTheRestAscii)
+{
+    setenv("LC_ALL", "C", 1);  // read when the screen is taken over
+    setcursortype(CURSOR_HIDDEN);
+    textattr(0x67);
+    gotoxy(5, 3);
+    cputs("\xC9\xCD\xBB\xB0\xB2 caf\x82 \xE1 \xF8");  // ╔═╗░▓ café ß °
+    backend_->poll(0);
+    std::string out = drain();
+    setenv("LC_ALL", "C.UTF-8", 1);
+    for (char c : out)
+        EXPECT_LT(static_cast<unsigned char>(c), 0x80) << "a byte of no ASCII character";
+    size_t set = out.find("\033(0"), frame = out.find("lqkaa");  // ╔═╗░▓ in the line-drawing set
+    EXPECT_NE(frame, std::string::npos) << testing::PrintToString(out);
+    EXPECT_LT(set, frame);
+    size_t text = out.find("cafe B ");  // é and ß as ASCII, ° in the line-drawing set again
+    ASSERT_NE(text, std::string::npos);
+    EXPECT_LT(out.find("\033(0", text), out.find('f', text + 7));
+}
+
+// NO_COLOR asks a colour terminal for what a terminal without colour shows: no colour at all,
+// light backgrounds in reverse video (the main menu around its bar), bright text in bold.
+TEST_F(Presenter, NoColorGivesTheRenderingOfATerminalWithoutColour)
+{
+    setenv("NO_COLOR", "1", 1);  // read when the screen is taken over
+    backend_->poll(0);
+    drain();
+    unsetenv("NO_COLOR");
+    setcursortype(CURSOR_HIDDEN);
+    textattr(0x7F);  // a menu item: white on light grey
+    gotoxy(20, 10);
+    cputs("ITEM");
+    backend_->poll(0);
+    std::string item = drain();
+    textattr(0x1F);  // the bar: white on blue
+    gotoxy(20, 11);
+    cputs("BAR");
+    backend_->poll(0);
+    std::string bar = drain();
+    for (const std::string& out : {item, bar}) {
+        EXPECT_EQ(out.find("38;5;"), std::string::npos) << out.substr(1);
+        EXPECT_EQ(out.find("48;5;"), std::string::npos) << out.substr(1);
+    }
+    EXPECT_NE(item.find("\033[7m"), std::string::npos) << item.substr(1);
+    EXPECT_EQ(bar.find("\033[7m"), std::string::npos) << bar.substr(1);
+    EXPECT_NE(bar.find("\033[1m"), std::string::npos) << bar.substr(1);
 }
 
 TEST_F(Presenter, KeysAndMouseReportsReachTheBiosAndTheDriver)

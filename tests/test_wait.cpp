@@ -13,6 +13,9 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/epoll.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "harness/fake_clock.h"
@@ -25,6 +28,30 @@
 #include "platform/wait.h"
 #include "platform/wait_descriptors.h"
 #include "test_uart_line.h"
+
+// Every change of the wait's epoll set made in this program is counted, and every lookup of a
+// file by name.
+std::atomic<int> epoll_ctl_calls{0}, lookups{0};
+extern "C" int epoll_ctl(int epfd, int op, int fd, struct epoll_event* event)
+{
+    ++epoll_ctl_calls;
+    return int(syscall(SYS_epoll_ctl, epfd, op, fd, event));
+}
+extern "C" int stat(const char* path, struct stat* st)
+{
+    ++lookups;
+    return int(syscall(SYS_newfstatat, AT_FDCWD, path, st, 0));
+}
+extern "C" int lstat(const char* path, struct stat* st)
+{
+    ++lookups;
+    return int(syscall(SYS_newfstatat, AT_FDCWD, path, st, AT_SYMLINK_NOFOLLOW));
+}
+extern "C" int access(const char* path, int how)
+{
+    ++lookups;
+    return int(syscall(SYS_faccessat, AT_FDCWD, path, how));
+}
 
 namespace {
 
@@ -105,13 +132,13 @@ TEST_F(Wait, ALineByteWakesItAndTheLineHearsWhatItSaw)
 
 // The wait keeps its descriptors from one call to the next; a line may close its descriptor and
 // open another file under the same number in between: saying so (close_descriptor) after a wait
-// its byte ended, without a word after a wait it did not end, with the old file kept open
-// elsewhere (and readable), or with no descriptor for a wait meanwhile. The new file's byte must
+// its byte ended or after one it did not end (also with the old file kept open elsewhere, and
+// readable), or with no descriptor for a wait meanwhile. The new file's byte must
 // still wake the wait, and nothing of the old file may.
 TEST_F(Wait, ALineReopenedUnderTheSameNumberWakesItForTheNewFileOnly)
 {
-    enum Change { TOLD, UNTOLD, OLD_KEPT_OPEN, LEFT_OUT };
-    for (Change change : {TOLD, UNTOLD, OLD_KEPT_OPEN, LEFT_OUT}) {
+    enum Change { TOLD, TOLD_AFTER_QUIET, OLD_KEPT_OPEN, LEFT_OUT };
+    for (Change change : {TOLD, TOLD_AFTER_QUIET, OLD_KEPT_OPEN, LEFT_OUT}) {
         SCOPED_TRACE(change);
         int old_pipe[2], new_pipe[2];
         ASSERT_EQ(pipe(old_pipe), 0);
@@ -127,6 +154,8 @@ TEST_F(Wait, ALineReopenedUnderTheSameNumberWakesItForTheNewFileOnly)
             pc::close_descriptor(number);
         } else {
             pc::wait_for_anything(-1, 1);  // in the set now, and a wait it did not end
+            if (change != LEFT_OUT)
+                pc::forget_wait_descriptor(number);  // what close_descriptor does before the close
         }
         int kept = change == OLD_KEPT_OPEN ? dup(old_pipe[0]) : -1;
         if (change == OLD_KEPT_OPEN) {
@@ -163,6 +192,66 @@ TEST_F(Wait, ALineReopenedUnderTheSameNumberWakesItForTheNewFileOnly)
         if (kept >= 0)
             close(kept);
     }
+}
+
+// An idle line, the tick's second ending wait after wait: its descriptor stays in the set with no
+// call to put it in again (each such wait used to add it anew, a failing call a second).
+TEST_F(Wait, AnIdleLinesDescriptorCostsNoCallFromWaitToWait)
+{
+    line_->fd = pipe_[0];
+    pc::wait_for_anything(-1, 1);  // put in the set
+    epoll_ctl_calls = 0;
+    for (int i = 0; i < 5; ++i)
+        pc::wait_for_anything(-1, 1);
+    EXPECT_EQ(epoll_ctl_calls, 0);
+    EXPECT_EQ(line_->seen, (std::vector<bool>{false, false, false, false, false, false}));
+    line_->fd = -1;
+    pc::wait_for_anything(-1, 0);
+}
+
+// The network server's request file, looked for at every pass of an idle program: once the
+// folder's watch is in place, a file that is still not there is not looked up again (a stat for
+// each usual case of its name, the folder, the access, each pass) until an event says something
+// came under its name.
+TEST_F(Wait, AMissingRequestFileIsNotLookedUpAgainUntilSomethingComes)
+{
+    namespace fs = std::filesystem;
+    char pattern[] = "/tmp/dravik7-lookups-XXXXXX";
+    fs::path dir = mkdtemp(pattern), before = fs::current_path();
+    fs::current_path(dir);
+    pc_file_state state;
+    auto pass = [&] {  // the request pump's two looks, then the wait
+        EXPECT_EQ(pc_state_of("xpt00001.wcf", &state), -1);
+        EXPECT_EQ(pc_access("xpt00001.wcf", PC_EXISTS), -1);
+        pc::wait_for_anything(-1, 1);
+    };
+    pass();
+    pass();  // the watch in place and taken by the waits
+    lookups = 0;
+    for (int i = 0; i < 5; ++i)
+        pass();
+    EXPECT_EQ(lookups, 0);
+
+    std::ofstream(dir / "XPT00001.WCF") << "\x05\x07";  // in another case
+    pc::wait_for_anything(-1, 1);
+    EXPECT_EQ(pc_access("xpt00001.wcf", PC_EXISTS), 0);
+    EXPECT_EQ(pc_state_of("xpt00001.wcf", &state), 0);
+    EXPECT_EQ(state.size, 2u);
+
+    // The program's own file operations are changes too: what it removes is looked up again.
+    EXPECT_EQ(pc_remove("xpt00001.wcf"), 0);
+    EXPECT_EQ(pc_access("xpt00001.wcf", PC_EXISTS), -1);
+    pc::wait_for_anything(-1, 1);
+    EXPECT_EQ(pc_access("xpt00001.wcf", PC_EXISTS), -1);
+    FILE* own = pc_fopen("Xpt00001.wcf", "wb");
+    ASSERT_NE(own, nullptr);
+    fclose(own);
+    EXPECT_EQ(pc_access("xpt00001.wcf", PC_EXISTS), 0);
+
+    fs::current_path(before);
+    fs::remove_all(dir);
+    for (int i = 0; i < 4; ++i)
+        pc::wait_for_anything(-1, 1);
 }
 
 // A wait's time limit holds whatever the waits before it asked for: a short limit after a long

@@ -8,6 +8,6 @@ enum {
     EXIT_OPTION_HELP = 1,        // "/?" or an unknown option: the help was shown
     EXIT_NO_DEFAULT_LABELS = 1,  // "dfltalph.inf" could not be opened
     EXIT_NOT_SAVED = 2,          // the exit file could not be written at shutdown
-    EXIT_NO_LINE = 3,            // the serial line could not be set up
+    EXIT_NO_LINE = 3,            // the serial line (or its trace) could not be set up
     EXIT_NO_MEMORY = 48,         // no memory left for a screen save (slot 1)
 };

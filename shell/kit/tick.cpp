@@ -93,8 +93,8 @@ void do_time()
     time_t now = pc_time();
     if (now == last_tick_time && memcmp(last_tick_text, time_string, sizeof time_string) == 0)
         return;
-    const struct tm* local = localtime(&now);
-    const char* text = local ? asctime(local) : nullptr;
+    const struct tm local = pc_local_time(now);
+    const char* text = asctime(&local);
     if (text == nullptr || strncmp(text, time_string, sizeof time_string) == 0) {
         last_tick_time = now;
         memcpy(last_tick_text, time_string, sizeof time_string);
