@@ -26,6 +26,9 @@ struct InputEvent {
     uint16_t key;    // KEY: the BIOS word
     int x, y;        // MOUSE: pixels, (col - 1) * 8 and (row - 1) * 8
     bool left_down;  // MOUSE: the left button after this report
+    // MOUSE: false for a report that says nothing of the left button (the wheel, another
+    // button): left_down is then only what the decoder last heard.
+    bool left_said = true;
 };
 
 class KeyDecoder {
