@@ -257,8 +257,9 @@ size_t KeyDecoder::decode_one(std::vector<InputEvent>& out, bool final) {
                 if (uint8_t(h[k]) < 0x20) return k;
             if (h.size() < 6) return incomplete();
             int b = uint8_t(h[3]) - 32, col = uint8_t(h[4]) - 32, row = uint8_t(h[5]) - 32;
-            bool said = !(b & 64) && ((b & 3) == 3 || (b & 3) == 0);
-            if (said) left_down_ = (b & 3) == 0;
+            // A motion with the left held (any-motion mode) tells of a press already made.
+            bool said = !(b & 64) && ((b & 3) == 3 || ((b & 3) == 0 && !(b & 32)));
+            if (!(b & 64) && ((b & 3) == 3 || (b & 3) == 0)) left_down_ = (b & 3) == 0;
             mouse(col, row, said);
             return 6;
         }
@@ -292,8 +293,10 @@ size_t KeyDecoder::decode_one(std::vector<InputEvent>& out, bool final) {
             bool said = false;
             if (!(b & 64)) {
                 if (b & 32) {  // motion: the low bits say which button is held
-                    said = (b & 3) == 0 || (b & 3) == 3;
-                    if (said) left_down_ = (b & 3) == 0;
+                    // The left held tells of a press already made, no new one: the driver
+                    // keeps the button as it has it (up, once its bound ended the press).
+                    said = (b & 3) == 3;
+                    if ((b & 3) == 0 || (b & 3) == 3) left_down_ = (b & 3) == 0;
                 } else if ((b & 3) == 0) {
                     said = true;
                     left_down_ = fin == 'M';
