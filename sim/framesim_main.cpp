@@ -64,7 +64,8 @@ const char* const usage_text =
     "  --seed N                seed for the random takes, damage and drops (default 1)\n"
     "  --verbose               on standard error: each message on the line, as the terminal's\n"
     "                          DRAVIK7_TRACE shows it, and each thing the card and modem do\n"
-    "  --help                  show this text\n";
+    "  --help                  show this text\n"
+    "  --version               show the version\n";
 
 struct Settings {
     int tcp_port = -1;
@@ -126,6 +127,10 @@ Settings parse(int argc, char** argv) {
         if (arg == "--help" || arg == "-h") {
             flag();
             std::fputs(usage_text, stdout);
+            std::exit(0);
+        } else if (arg == "--version") {
+            flag();
+            std::printf("framesim (dravik7) %s\n", DRAVIK7_VERSION);
             std::exit(0);
         } else if (arg == "--tcp") {
             s.tcp_port = static_cast<int>(whole_value(arg, value(), 0, 65535));

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Builds dravik7 and runs every test: plain in build/, then under AddressSanitizer and
-# UndefinedBehaviorSanitizer in build-asan/. On a fresh machine run as root it first installs what
-# is missing with apt-get.
+# Builds dravik7 and runs every test: plain in build/; then the two programs alone, without the
+# test tools, in build-package/, made into a Debian package that is checked, unpacked and run; then
+# under AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/. On a fresh machine run as
+# root it first installs what is missing with apt-get.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
-packages=(cmake ninja-build g++ clang libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev tmux procps ser2net)
+packages=(cmake ninja-build g++ clang libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev tmux procps ser2net
+  dpkg-dev lintian mandoc groff-base man-db)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
@@ -31,15 +33,16 @@ private_ptys() {
     'mount -t devpts -o newinstance,ptmxmode=0666 devpts /dev/pts && mount --bind /dev/pts/ptmx /dev/ptmx' \
     >/dev/null 2>&1
 }
-run_ctest() {
+with_private_ptys() {
   if private_ptys; then
     unshare -m --propagation private bash -c \
       'mount -t devpts -o newinstance,ptmxmode=0666 devpts /dev/pts && mount --bind /dev/pts/ptmx /dev/ptmx && exec "$@"' \
-      ctest ctest "$@"
+      private "$@"
   else
-    ctest "$@"
+    "$@"
   fi
 }
+run_ctest() { with_private_ptys ctest "$@"; }
 
 generator=()
 command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
@@ -49,6 +52,12 @@ echo "== plain build and tests"
 cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
 run_ctest --test-dir build -j "$jobs" --output-on-failure
+
+echo "== the programs without the test tools (GoogleTest and Google Benchmark out of reach), the package"
+cmake -S . -B build-package "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+  -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON --no-warn-unused-cli
+cmake --build build-package -j "$jobs"
+with_private_ptys bash tests/package/installed.sh build-package .
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build and tests"
 cmake -S . -B build-asan "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug -DDRAVIK7_SANITIZE=ON -DDRAVIK7_BENCH=OFF
