@@ -218,9 +218,9 @@ void KeyDecoder::flush(std::vector<InputEvent>& out) {
 
 size_t KeyDecoder::decode_one(std::vector<InputEvent>& out, bool final) {
     auto key = [&](uint16_t w) { out.push_back(InputEvent{InputEvent::KEY, w, 0, 0, false}); };
-    auto mouse = [&](int col, int row) {
+    auto mouse = [&](int col, int row, bool left_said) {
         int x = col > 1 ? (col - 1) * 8 : 0, y = row > 1 ? (row - 1) * 8 : 0;
-        out.push_back(InputEvent{InputEvent::MOUSE, 0, x, y, left_down_});
+        out.push_back(InputEvent{InputEvent::MOUSE, 0, x, y, left_down_, left_said});
     };
     // A sequence cut short: wait for the rest. Once the terminal is quiet a lone ESC is the Esc
     // key; anything longer was a sequence, dropped whole with the tail that may follow.
@@ -257,13 +257,10 @@ size_t KeyDecoder::decode_one(std::vector<InputEvent>& out, bool final) {
                 if (uint8_t(h[k]) < 0x20) return k;
             if (h.size() < 6) return incomplete();
             int b = uint8_t(h[3]) - 32, col = uint8_t(h[4]) - 32, row = uint8_t(h[5]) - 32;
-            if (!(b & 64)) {
-                if ((b & 3) == 3)
-                    left_down_ = false;
-                else if ((b & 3) == 0)
-                    left_down_ = true;
-            }
-            mouse(col, row);
+            // A motion with the left held (any-motion mode) tells of a press already made.
+            bool said = !(b & 64) && ((b & 3) == 3 || ((b & 3) == 0 && !(b & 32)));
+            if (!(b & 64) && ((b & 3) == 3 || (b & 3) == 0)) left_down_ = (b & 3) == 0;
+            mouse(col, row, said);
             return 6;
         }
         while (i < h.size() && !is_final(h[i])) ++i;
@@ -293,15 +290,19 @@ size_t KeyDecoder::decode_one(std::vector<InputEvent>& out, bool final) {
             std::vector<int> m = parameters(body.substr(1));
             if (m.size() < 3) return used;
             int b = m[0];
+            bool said = false;
             if (!(b & 64)) {
                 if (b & 32) {  // motion: the low bits say which button is held
-                    if ((b & 3) == 0) left_down_ = true;
-                    if ((b & 3) == 3) left_down_ = false;
+                    // The left held tells of a press already made, no new one: the driver
+                    // keeps the button as it has it (up, once its bound ended the press).
+                    said = (b & 3) == 3;
+                    if ((b & 3) == 0 || (b & 3) == 3) left_down_ = (b & 3) == 0;
                 } else if ((b & 3) == 0) {
+                    said = true;
                     left_down_ = fin == 'M';
                 }
             }
-            mouse(m[1], m[2]);
+            mouse(m[1], m[2], said);
             return used;
         }
         if (!body.empty() && (body[0] < '0' || body[0] > ';')) return used;  // private replies

@@ -26,6 +26,10 @@ struct InputEvent {
     uint16_t key;    // KEY: the BIOS word
     int x, y;        // MOUSE: pixels, (col - 1) * 8 and (row - 1) * 8
     bool left_down;  // MOUSE: the left button after this report
+    // MOUSE: false for a report that makes no press or release of the left button (the wheel,
+    // another button, a motion with the left held): left_down is then only what the decoder last
+    // heard, and the driver keeps the button as it has it.
+    bool left_said = true;
 };
 
 class KeyDecoder {

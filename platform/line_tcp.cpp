@@ -131,6 +131,10 @@ void TcpLine::start_connect() {
 void TcpLine::made() {
     connected_ = true;
     opening_seen_ = 0;
+    // Whatever the far side sent while the connection was down is gone: the first byte of a new
+    // connection shows it as an overrun, as a UART shows characters it could not keep.
+    lost_pending_ = was_connected_;
+    was_connected_ = true;
     if (lost_noted_) note("line back");
     lost_noted_ = false;
     if (kind_ == RFC2217) {
@@ -250,6 +254,15 @@ void TcpLine::read_available() {
 }
 
 void TcpLine::take_in(const uint8_t* bytes, size_t n) {
+    const size_t before = in_.size();
+    take_data(bytes, n);
+    if (lost_pending_ && in_.size() > before) {
+        lost_pending_ = false;
+        lost_at_ = long(before);
+    }
+}
+
+void TcpLine::take_data(const uint8_t* bytes, size_t n) {
     if (kind_ == RAW) {
         // A telnet port speaks first, as soon as it has the connection.
         for (size_t i = 0; i < n && opening_seen_ < sizeof opening_; ++i) {
@@ -287,7 +300,8 @@ bool TcpLine::receive(uint8_t* byte, uint8_t* errors) {
     if (in_.empty() && connected()) read_available();
     if (in_.empty()) return false;
     *byte = in_.front();
-    *errors = 0;
+    *errors = lost_at_ == 0 ? LINE_OVERRUN : 0;
+    if (lost_at_ >= 0) --lost_at_;
     in_.pop_front();
     return true;
 }

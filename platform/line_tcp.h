@@ -22,7 +22,9 @@
 // the line says so once.
 //
 // Losing the connection, or failing to make it, is noted once ("line lost: <reason>"), making it
-// again is noted as "line back".
+// again is noted as "line back". The first byte received on a connection made again comes with an
+// overrun: what the far side sent meanwhile was lost (the modem lines of an RFC 2217 port may
+// show nothing of it, and a short loss falls between two looks at them).
 #pragma once
 #include <sys/socket.h>
 
@@ -79,6 +81,7 @@ private:
     void service();
     void read_available();
     void take_in(const uint8_t* bytes, size_t n);
+    void take_data(const uint8_t* bytes, size_t n);
     void flush();
     void drop(const std::string& reason);
 
@@ -96,6 +99,9 @@ private:
     ComPortClient telnet_;
     std::vector<uint8_t> out_;  // RFC 2217: bytes not yet taken by the socket
     bool lost_noted_ = false;   // "line lost" said, "line back" not yet
+    bool was_connected_ = false;
+    bool lost_pending_ = false;  // a connection made again has not yet brought a byte
+    long lost_at_ = -1;          // where in in_ that first byte is, or -1
     size_t opening_seen_ = 0;   // raw: bytes of this connection's opening looked at
     uint8_t opening_[2] = {};
     bool said_telnet_ = false, said_refused_ = false, said_dropped_ = false;

@@ -119,6 +119,7 @@ bool mouse_changes_waiting() { return !driver.queued.empty(); }
 bool pointer_shown() { return driver.show_count >= 0; }
 int pointer_x() { return latest().x; }
 int pointer_y() { return latest().y; }
+bool pointer_left_down() { return latest().left; }
 
 void reset_mouse_state() { reset_driver(); }
 

@@ -685,7 +685,9 @@ void TerminalPresenter::gather_input(int wait_ms) {
         if (e.kind == InputEvent::KEY)
             push_key(e.key);
         else
-            mouse_report(e.x, e.y, e.left_down);
+            // A report that says nothing of the left button leaves it as the driver has it (a
+            // lost release already ended by the driver's bound stays ended).
+            mouse_report(e.x, e.y, e.left_said ? e.left_down : pointer_left_down());
     }
 }
 

@@ -26,5 +26,6 @@ int cursor_shape();    // 0 hidden, 2 underline
 bool pointer_shown();  // mouse pointer visible (show count > 0)
 int pointer_x();       // pixels
 int pointer_y();
+bool pointer_left_down();  // the left button as the driver has it, queued changes included
 
 }  // namespace pc

@@ -612,10 +612,15 @@ TEST(TcpLine, CarriesBytesBothWays)
         ASSERT_TRUE(line->send(b));
     EXPECT_EQ(read_n(peer, AWKWARD.size()), AWKWARD);
     write_all(peer, AWKWARD);
-    EXPECT_EQ(receive_n(*line, AWKWARD.size()), AWKWARD);
+    Bytes errors;
+    EXPECT_EQ(receive_n(*line, AWKWARD.size(), &errors), AWKWARD);
+    EXPECT_EQ(errors, Bytes(AWKWARD.size(), 0));  // the first connection has lost nothing
     close(peer);
 }
 
+// What the far side sent while the line was down is lost: the first byte of the new connection
+// shows it as an overrun (RFC 2217 too, whose port's modem lines may never change), so the
+// program knows it may have missed reports even when the line was down only between two looks.
 TEST(TcpLine, PeerGoneMeansSendFailsWithoutSignalThenReconnects)
 {
     signal(SIGPIPE, SIG_DFL);  // a write to a closed socket would end the test
@@ -629,8 +634,10 @@ TEST(TcpLine, PeerGoneMeansSendFailsWithoutSignalThenReconnects)
     write_all(peer, {'b', 'y', 'e'});
     close(peer);
 
-    // What the peer said before it went is still delivered.
-    EXPECT_EQ(receive_n(*line, 3), (Bytes{'b', 'y', 'e'}));
+    // What the peer said before it went is still delivered, unmarked.
+    Bytes errors;
+    EXPECT_EQ(receive_n(*line, 3, &errors), (Bytes{'b', 'y', 'e'}));
+    EXPECT_EQ(errors, (Bytes{0, 0, 0}));
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 1000; ++i)
         EXPECT_FALSE(line->send('x')) << i;
@@ -642,6 +649,10 @@ TEST(TcpLine, PeerGoneMeansSendFailsWithoutSignalThenReconnects)
     ASSERT_TRUE(eventually([&] { return line->connected(); }));
     ASSERT_TRUE(line->send('!'));
     EXPECT_EQ(read_n(again, 1), Bytes{'!'});
+    write_all(again, {'h', 'i'});
+    errors.clear();
+    EXPECT_EQ(receive_n(*line, 2, &errors), (Bytes{'h', 'i'}));
+    EXPECT_EQ(errors, (Bytes{pc::LINE_OVERRUN, 0}));
     close(again);
     EXPECT_EQ(notes.seen, (std::vector<std::string>{"line lost: closed by the server", "line back"}));
 }
@@ -725,6 +736,24 @@ TEST(Rfc2217Line, NegotiatesThenCarriesEveryByteWithTheEscapeByteDoubled)
     EXPECT_EQ(read_n(c.peer, doubled.size()), doubled);
     line.set_modem_control(false, true);
     EXPECT_EQ(read_n(c.peer, 14), (Bytes{255, 250, 44, 5, 9, 255, 240, 255, 250, 44, 5, 11, 255, 240}));
+}
+
+TEST(Rfc2217Line, TheFirstDataByteOfAConnectionMadeAgainIsAnOverrun)
+{
+    Connection c(pc::TcpLine::RFC2217);
+    ASSERT_TRUE(c.up());
+    close(c.peer);
+    uint8_t b, e;
+    EXPECT_TRUE(eventually([&] { return !c.line->receive(&b, &e) && !c.line->connected(); }));
+    c.peer = c.server.accept_one(*c.line);
+    ASSERT_GE(c.peer, 0);
+    ASSERT_TRUE(eventually([&] { return c.line->connected(); }));
+    // A server on a port without modem lines: the state tells nothing of the loss.
+    write_all(c.peer, {255, 253, 44, 255, 250, 44, 107, 0x00, 255, 240});
+    write_all(c.peer, {'a', 'b'});
+    Bytes errors;
+    EXPECT_EQ(receive_n(*c.line, 2, &errors), (Bytes{'a', 'b'}));
+    EXPECT_EQ(errors, (Bytes{pc::LINE_OVERRUN, 0}));
 }
 
 TEST(Rfc2217Line, AServerThatRefusesTheOptionIsPlainTelnetAndSaysSoOnce)

@@ -17,6 +17,7 @@
 #include "platform/console_backend.h"
 #include "platform/console_input.h"
 #include "platform/console_internal.h"
+#include "platform/clock_source.h"
 #include "platform/console_reset.h"
 #include "platform/keyboard.h"
 #include "platform/mousedrv.h"
@@ -24,6 +25,8 @@
 #include "platform/process.h"
 #include "platform/program_exit.h"
 #include "platform/screen_cells.h"
+
+#include "harness/fake_clock.h"
 
 namespace {
 
@@ -295,6 +298,48 @@ TEST_F(Presenter, KeysAndMouseReportsReachTheBiosAndTheDriver)
     EXPECT_EQ(r.x.cx, 32);
     EXPECT_EQ(r.x.dx, 16);
     EXPECT_EQ(mouse_state().x.bx & 1, 0);
+}
+
+// A press whose release was lost (or a button held still) ends after a second; a later report
+// that makes no new press (the wheel, the middle button, a drag with the left still held) must
+// not press it again where the pointer is now: a drag from the grid onto Take made a take.
+TEST_F(Presenter, AReportThatMakesNoNewPressDoesNotPressTheLeftButtonAgain)
+{
+    harness::FakeClock clock;
+    pc::set_clock_source(&clock);
+    backend_->poll(0);
+    drain();
+    type("\033[<0;5;3M");  // the release never comes
+    backend_->poll(10);
+    EXPECT_EQ(mouse_state().x.bx & 1, 1);
+    clock.advance(1000);
+    EXPECT_EQ(mouse_state().x.bx & 1, 0) << "the lost release did not end the press";
+    for (const char* report : {"\033[<64;20;10M", "\033[<65;20;10M", "\033[<1;20;10M", "\033[<33;21;10M",
+                               "\033[<1;21;10m", "\033[<32;5;24M", "\033[M`%8", "\033[M@%8"}) {
+        SCOPED_TRACE(report + 1);
+        type(report);
+        backend_->poll(10);
+        REGS r = mouse_state();
+        EXPECT_EQ(r.x.bx & 1, 0);
+        EXPECT_FALSE(pc::mouse_changes_waiting());
+    }
+    type("\033[<0;5;24m");
+    backend_->poll(10);
+    EXPECT_EQ(mouse_state().x.bx & 1, 0);
+    type("\033[<0;9;9M");  // a real press still counts, as do a wheel and a drag
+    backend_->poll(10);
+    EXPECT_EQ(mouse_state().x.bx & 1, 1);
+    for (const char* report : {"\033[<64;9;9M", "\033[<32;12;9M"}) {
+        type(report);
+        backend_->poll(10);
+        REGS r = mouse_state();
+        EXPECT_EQ(r.x.bx & 1, 1) << report + 1;
+    }
+    EXPECT_EQ(mouse_state().x.cx, 11 * 8);
+    type("\033[<0;9;9m");
+    backend_->poll(10);
+    EXPECT_EQ(mouse_state().x.bx & 1, 0);
+    pc::set_clock_source(nullptr);
 }
 
 TEST_F(Presenter, LoneEscIsTheEscKeyOnceTheTerminalIsQuiet)

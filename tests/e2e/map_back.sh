@@ -9,7 +9,6 @@
 source "$(dirname "$0")/lib/e2e.sh" "$@" || exit 1
 need_programs dravik7 framesim
 
-ROW=8  # output 2
 # The crosspoint map afresh from the main menu (the cursor on the first crosspoint).
 open_map() {
     shows "DYNAMIC CROSSPOINT DISPLAY SCREEN" && send_keys Escape
@@ -21,30 +20,6 @@ run_terminal() {
     start_terminal "env TERM=xterm-256color DRAVIK7_COM2='$1' '$build/dravik7' /R=N /Q=N"
     wait_for 15 shows "CONNECTED (YES)" || fail "$2: the terminal never saw the frame answer"
     open_map "$2"
-}
-
-# Takes output 2 to an input of the first page that it does not have now; sets BEFORE (the
-# frame's own routing) and TARGET (the take's column).
-take_on_output_2() {
-    BEFORE=$(x_column $ROW)
-    [ -n "$BEFORE" ] || fail "$1: output 2 shows no input on the first page"
-    local offset=30
-    [ "$(column_of $offset)" = "$BEFORE" ] && offset=31
-    TARGET=$(column_of $offset)
-    local keys=(Down) k
-    for (( k = 0; k < offset; k++ )); do keys+=(Right); done
-    send_keys "${keys[@]}"
-    sleep 0.3
-    send_keys T
-    moved() { [ "$(x_column $ROW)" = "$TARGET" ]; }
-    wait_for 10 moved || fail "$1: the take did not show (column $TARGET, was $BEFORE)"
-}
-
-# The row shows the new frame's routing again, with no key pressed.
-expect_map_back() {
-    back() { [ "$(x_column $ROW)" = "$BEFORE" ]; }
-    wait_for 15 back || fail "$1: output 2 still shows the take at column $(x_column $ROW), the frame has it at $BEFORE"
-    shows "DYNAMIC CROSSPOINT DISPLAY SCREEN" || fail "$1: the map went away"
 }
 
 # TCP, framesim back at once on the same port.
@@ -63,7 +38,7 @@ stop_sim
 send_keys Escape
 wait_for 8 connected_is "NO " || fail "tcp after NO: CONNECTED stayed YES with framesim gone"
 open_map "tcp after NO"
-[ "$(x_column $ROW)" = "$TARGET" ] || fail "tcp after NO: the grid lost the take before the frame came back"
+[ "$(x_column $OUT2_ROW)" = "$TARGET" ] || fail "tcp after NO: the grid lost the take before the frame came back"
 start_sim --tcp "${address#127.0.0.1:}"
 expect_map_back "tcp after NO"
 tmux_e2e kill-server 2>/dev/null

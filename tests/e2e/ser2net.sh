@@ -4,7 +4,9 @@
 # /B=9600 reaches framesim's pty, takes (every one ending in the 0xFF end byte, telnet's escape
 # byte) are reported back and logged, a label sent with F7 comes back in a configuration fetch,
 # and the trace holds nothing of telnet. Through tcp: on the raw port a take works as well; tcp:
-# on the telnet port says that the port speaks telnet and which kind to use.
+# on the telnet port says that the port speaks telnet and which kind to use. framesim started
+# again behind the rfc2217: port (the connection drops and is made again within a second, and the
+# port's modem lines, a pty's, never change): the map shows the new frame's routing again.
 # Usage: ser2net.sh BUILD_DIR SOURCE_DIR. Exit 77 (skipped) when ser2net or tmux is missing.
 source "$(dirname "$0")/lib/e2e.sh" "$@" || exit 1
 need_programs dravik7 framesim
@@ -35,10 +37,10 @@ start_ser2net() {
         cat >"$work/ser2net.yaml" <<EOF
 connection: &rfc2217port
   accepter: telnet(rfc2217),tcp,127.0.0.1,$rfc
-  connector: serialdev,$sim_line,19200n81,local
+  connector: serialdev,$pty,19200n81,local
 connection: &rawport
   accepter: tcp,127.0.0.1,$raw
-  connector: serialdev,$sim_line,19200n81,local
+  connector: serialdev,$pty,19200n81,local
 EOF
         "$ser2net_bin" -n -d -c "$work/ser2net.yaml" >"$work/ser2net.log" 2>&1 &
         s2n_pid=$!
@@ -107,5 +109,16 @@ send_keys 8
 wait_for 10 shows "exit status 0" || fail "tcp: on a telnet port: the program did not end with status 0"
 advice="COM2: tcp:127.0.0.1:$rfc speaks telnet (its first bytes are telnet negotiation); rfc2217:127.0.0.1:$rfc is the line kind to use"
 [ "$(grep -cF "$advice" "$work/stderr")" -eq 1 ] || fail "tcp: on a telnet port: standard error does not say once: $advice"
+# --- rfc2217: framesim started again behind the server, its map asked for again ---
+run_terminal "rfc2217:127.0.0.1:$rfc"
+wait_for 15 shows "CONNECTED (YES)" || fail "rfc2217 again: the frame never answered"
+send_keys 4
+wait_for 10 shows "DYNAMIC CROSSPOINT DISPLAY SCREEN" || fail "rfc2217 again: key 4 did not open the map"
+take_on_output_2 "rfc2217 framesim again"
+stop_sim
+start_sim_pty --verbose
+expect_map_back "rfc2217 framesim again"
+quit_terminal
+
 echo "PASS: ser2net end to end"
 exit 0

@@ -75,6 +75,32 @@ column_of() {
     for start in 9 19 29 39 49; do (( d >= start )) && col=$(( col + 1 )); done
     echo "$col"
 }
+# On the open crosspoint map: takes output 2 (screen row 8) to an input of the first page that it
+# does not have now; sets BEFORE (the frame's own routing) and TARGET (the take's column).
+OUT2_ROW=8
+take_on_output_2() {
+    BEFORE=$(x_column $OUT2_ROW)
+    [ -n "$BEFORE" ] || fail "$1: output 2 shows no input on the first page"
+    local offset=30
+    [ "$(column_of $offset)" = "$BEFORE" ] && offset=31
+    TARGET=$(column_of $offset)
+    local keys=(Down) k
+    for (( k = 0; k < offset; k++ )); do keys+=(Right); done
+    send_keys "${keys[@]}"
+    sleep 0.3
+    send_keys T
+    moved() { [ "$(x_column $OUT2_ROW)" = "$TARGET" ]; }
+    wait_for 10 moved || fail "$1: the take did not show (column $TARGET, was $BEFORE)"
+}
+
+# Output 2's row shows the frame's own routing (BEFORE) again, with no key pressed: the map
+# was asked for again after the line came back.
+expect_map_back() {
+    back() { [ "$(x_column $OUT2_ROW)" = "$BEFORE" ]; }
+    wait_for 15 back || fail "$1: output 2 still shows the take at column $(x_column $OUT2_ROW), the frame has it at $BEFORE"
+    shows "DYNAMIC CROSSPOINT DISPLAY SCREEN" || fail "$1: the map went away"
+}
+
 # Any other tmux command, on the terminal's server.
 tmux_e2e() { tmux -L "$socket" "$@"; }
 # The terminal's process id (the pane's shell runs it as its child).
