@@ -54,7 +54,8 @@ int mouse_select_template();
 int mouse_select_output();
 
 // The input picker over the editor: on Enter the highlighted input goes into the button and its
-// cell (at the cursor position found on entry) is drawn again; ESC changes nothing.
+// cell (at the cursor position found on entry) is drawn again; ESC changes nothing, and so does
+// Enter after button tables arrived while the picker was up.
 void pick_input(int templ, int button);
 // The picker's frame and shadow at (x, y), and one of its rows: the pair of inputs that holds
 // alpha, plain or with alpha's half highlighted (the cursor then ends on its label).

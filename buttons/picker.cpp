@@ -251,12 +251,15 @@ void pick_input(int templ, int button)
     draw_alpha_pick(PICK_X, PICK_Y);
     setcursortype(CURSOR_HIDDEN);
     picker p = {0, 0, 1, tables_received[RECEIVED_INPUT_ALPHAS]};
+    // Button tables that arrive meanwhile may move the output to another template or change this
+    // one: the pick was made against a template the editor no longer shows, so it is not stored.
+    uint16_t buttons_at_open = tables_received[RECEIVED_BUTTONS];
     draw_rows(0, p.alpha);
     mouse(MOUSE_SHOW);
     run_screen(SCREEN, p, p.run);
 
     close_box(box);
-    if (p.chosen == 1) {
+    if (p.chosen == 1 && tables_received[RECEIVED_BUTTONS] == buttons_at_open) {
         char number[16];
         snprintf(number, sizeof number, "%03d", p.alpha + 1);
         mouse(MOUSE_HIDE);

@@ -224,4 +224,23 @@ TEST(PickerReports, InputLabelsThatArriveShowAtOnce)
     run_editor(s);
 }
 
+// Tables that move the output to another template while the picker is up: the pick was made
+// against the template the screen showed, so it goes nowhere, and the editor shows the new one.
+TEST(PickerReports, APickAfterButtonTablesArrivedIsNotStored)
+{
+    Session s;
+    start_up_image();
+    s.key(KEY_SPACE).key(KEY_DOWN);
+    buttons_test::feed(s, harness::button_tables_message([](int o) { return uint8_t(o == 0 ? 5 : 0); },
+                                                         [](int t, int b) { return uint8_t(t == 5 ? 100 + b : b); }));
+    s.until([] { return output_button_templates[0] == 5; }).passes(2);
+    s.key(KEY_ENTER).passes(2).check([](Session& s) {
+        EXPECT_EQ(button_of(0, 0), 0) << "the template the picker was opened on";
+        EXPECT_EQ(button_of(5, 0), 100) << "the template the output uses now";
+        EXPECT_EQ(header_template(s), "06");
+        EXPECT_EQ(cell_at(s, cell_col(0), cell_row(0)), expected_cell(0, 100));
+    });
+    run_editor(s);
+}
+
 }  // namespace
