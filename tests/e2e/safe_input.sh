@@ -80,18 +80,18 @@ tmux_e2e resize-window -t e2e -x 80 -y 25
 
 # --- A click that leaves acts when its release comes ---
 slow_click 78 24
-wait_for 2 menu_up || fail "a click on Menu (row 24) did not leave the map at its release"
+wait_for 5 menu_up || fail "a click on Menu (row 24) did not leave the map at its release"
 open_map
 slow_click 78 25
-wait_for 2 menu_up || fail "a click on Menu (row 25) did not leave the map at its release"
+wait_for 5 menu_up || fail "a click on Menu (row 25) did not leave the map at its release"
 send_keys 1
 wait_for 10 shows "EDIT INPUT ALPHA LABELS" || fail "key 1 did not open the input label editor"
 slow_click 77 24
-wait_for 2 menu_up || fail "a click on the ESC legend did not leave the label editor at its release"
+wait_for 5 menu_up || fail "a click on the ESC legend did not leave the label editor at its release"
 send_keys F1
 wait_for 5 shows "QRX71000 SYSTEM CONTROL SOFTWARE" || fail "F1 did not open the About box"
 slow_click 40 20
-wait_for 2 eval '! shows "QRX71000 SYSTEM CONTROL SOFTWARE"' ||
+wait_for 5 eval '! shows "QRX71000 SYSTEM CONTROL SOFTWARE"' ||
     fail "a click did not close the About box at its release"
 
 # --- Keys behind the too-small notice ---

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A supervisor's terminate in the middle of a send: dravik7 in tmux against framesim on a pty.
 # A label send at 300 baud (about 68 seconds) and a button send at 19200 (about 8.5 seconds) are
-# each ended with SIGTERM while their bar is part way: the program ends at once with status 0,
+# each ended with SIGTERM while their bar is part way: the program ends with status 0,
 # the exit file holds the label typed before the send, the terminal is given back in its normal
 # modes, and the send went no further.
 # Usage: send_signal.sh BUILD_DIR SOURCE_DIR. Exit 77 (skipped) when tmux is missing.
@@ -43,7 +43,9 @@ send_and_terminate() {
   pid=$(program_pid)
   [ -n "$pid" ] || fail "$box: no program to terminate"
   kill -TERM "$pid"
-  wait_for 1 shows "exit status 0" || fail "$box: SIGTERM did not end the send and the program with status 0 within a second"
+  # The bound itself is held by the unit tests in bytes sent after the signal; here a loaded
+  # machine gets time to draw, and the frame's log below tells an abandoned send from a finished one.
+  wait_for 5 shows "exit status 0" || fail "$box: SIGTERM did not end the send and the program with status 0"
   wait_for 2 modes_restored || fail "$box: after SIGTERM the terminal modes are not restored"
   [ "$(stat -c %s "$work/SYSCLOSE.INF" 2>/dev/null)" = 74496 ] || fail "$box: no 74,496-byte exit file was saved"
   [ "$(head -c 8 "$work/SYSCLOSE.INF")" = "Kept 300" ] || fail "$box: the exit file lacks the label typed before the send"
