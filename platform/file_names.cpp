@@ -125,7 +125,7 @@ std::string dos_path(const char* name) {
     std::string path;
     size_t start = 0;
     if (!text.empty() && text[0] == '/') {
-        path = "/";
+        path.push_back('/');
         start = 1;
     }
     while (start <= text.size()) {

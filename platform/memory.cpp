@@ -100,7 +100,8 @@ std::optional<uint64_t> cgroup_room() {
         } else {
             size_t first = line.find(':'), second = line.find(':', first + 1);
             if (first == std::string::npos || second == std::string::npos) continue;
-            std::string controllers = "," + line.substr(first + 1, second - first - 1) + ",";
+            std::string controllers = ",";
+            controllers.append(line, first + 1, second - first - 1).append(",");
             if (controllers.find(",memory,") != std::string::npos)
                 room = group_room("/sys/fs/cgroup/memory", line.substr(second + 1), "memory.limit_in_bytes",
                                   "memory.usage_in_bytes");

@@ -38,8 +38,10 @@ void fill_labels(std::array<Label, 256>& labels, const LabelGroup (&groups)[N]) 
     for (const LabelGroup& group : groups) {
         for (int n = 0; n < group.count && at < labels.size(); ++n, ++at) {
             std::string text = group.prefix;
-            if (group.count > 1)
-                text += group.letters ? std::string(" ") + char('A' + n) : " " + std::to_string(n + 1);
+            if (group.count > 1) {
+                text += ' ';
+                text += group.letters ? std::string(1, char('A' + n)) : std::to_string(n + 1);
+            }
             labels[at] = make_label(text);
         }
     }

@@ -72,12 +72,13 @@ void LineLog::put_fault(Fault kind, int64_t time_ms, const std::string& body, si
 
 void LineLog::put_faults_counted() {
     if (faults_more_ > 0) {
-        std::string body = std::to_string(faults_more_) + (faults_more_ == 1 ? " more fault" : " more faults") +
-                           " in this second:";
+        std::string body = std::to_string(faults_more_) +
+                           (faults_more_ == 1 ? " more fault" : " more faults") + " in this second:";
         const char* comma = "";
         for (int kind = 0; kind < FAULT_KINDS; ++kind) {
             if (faults_counted_[kind] == 0) continue;
-            body += std::string(comma) + " " + std::to_string(faults_counted_[kind]) + " " + FAULT_NAMES[kind];
+            body +=
+                std::string(comma) + " " + std::to_string(faults_counted_[kind]) + " " + FAULT_NAMES[kind];
             comma = ",";
         }
         put(faults_more_ms_, body, faults_more_bytes_);
@@ -104,7 +105,9 @@ std::string LineLog::kind() const {
 }
 
 void LineLog::fault(int64_t time_ms, Fault what, const std::string& after_kind) {
-    put_fault(what, time_ms, FAULT_NAMES[what] + (" " + kind()) + after_kind + ": " + hex(frame_), frame_.size());
+    std::string text = FAULT_NAMES[what];
+    text.append(" ").append(kind()).append(after_kind).append(": ").append(hex(frame_));
+    put_fault(what, time_ms, text, frame_.size());
     frame_.clear();
 }
 
