@@ -35,26 +35,23 @@ void refuse_kind(mode_t kind) { errno = S_ISDIR(kind) ? EISDIR : EINVAL; }
 
 // Names of the working folder found missing while its watch would have told of their coming
 // (the network server's request file, looked for at every pass): until the watch tells of an
-// event for one of them, or the program itself changes a file, looking again would find the
-// same, and the lookup (a stat for each usual case of the name, the folder, the access) is left
-// out. A name with a folder in it is always looked up.
+// event for one of them, or the program itself changes a file (files_changing forgets them all),
+// looking again would find the same, and the lookup (a stat for each usual case of the name, the
+// folder, the access) is left out. A name with a folder in it is always looked up.
 struct Missing {
     std::string name;  // as the program gives it
     std::string path;  // what it stood for
-    uint64_t state;    // watch_state() when it was found missing
+    uint64_t state;    // file_watch_generation() when it was found missing
 };
 std::vector<Missing> missing;
-uint64_t own_changes = 0;  // moves on with every file the program opens, removes or renames
 
 bool in_working_folder(const char* name) { return strpbrk(name, "/\\:") == nullptr; }
-
-uint64_t watch_state() { return pc::file_watch_generation() + own_changes; }
 
 // The name is known to be missing still (and is noted as looked up again).
 bool still_missing(const char* name) {
     for (const Missing& m : missing) {
         if (m.name != name) continue;
-        if (m.state == watch_state() && pc::file_watch_covers(".")) {
+        if (m.state == pc::file_watch_generation() && pc::file_watch_covers(".")) {
             pc::note_file_looked_up(m.path);
             return true;
         }
@@ -68,10 +65,9 @@ bool still_missing(const char* name) {
 void found(const char* name, const std::string& path, bool there, bool covered, uint64_t state) {
     for (size_t i = 0; i < missing.size(); ++i)
         if (missing[i].name == name) missing.erase(missing.begin() + long(i--));
-    if (!there && covered && state == watch_state() && in_working_folder(name) && missing.size() < 8)
+    if (!there && covered && state == pc::file_watch_generation() && in_working_folder(name) && missing.size() < 8)
         missing.push_back(Missing{name, path, state});
 }
-
 
 }  // namespace
 
@@ -110,7 +106,7 @@ FILE* pc_fsopen(const char* name, const char* mode, int) { return pc_fopen(name,
 int pc_access(const char* name, int mode) {
     if (name && still_missing(name)) return -1;
     const bool covered = pc::file_watch_covers(".");
-    const uint64_t state = watch_state();
+    const uint64_t state = pc::file_watch_generation();
     std::string path = pc::dos_path(name);
     if (path.empty()) return -1;
     pc::note_file_looked_up(path);  // a file looked for again and again wakes the wait when it comes
@@ -159,17 +155,14 @@ int pc_rename(const char* from, const char* to) {
 
 namespace pc {
 
-void files_changing() {
-    ++own_changes;
-    missing.clear();
-}
+void files_changing() { missing.clear(); }
 
 }  // namespace pc
 
 int pc_state_of(const char* name, pc_file_state* state) {
     if (name && still_missing(name)) return -1;
     const bool covered = pc::file_watch_covers(".");
-    const uint64_t look = watch_state();
+    const uint64_t look = pc::file_watch_generation();
     std::string path = pc::dos_path(name);
     struct stat st;
     if (path.empty()) return -1;
