@@ -102,7 +102,6 @@ char pending_text[TRACE_TEXT_SIZE];
 int pending_used = 0;
 char trace_out[TRACE_TEXT_SIZE + PENDING_LIMIT * (STAMP_SIZE + 32)];
 
-tm local_time(int64_t time_ms);
 void write_pending(int64_t until_ms);
 
 // Worked out once a second.
