@@ -14,4 +14,9 @@ std::string dos_path(const char* name);
 // (platform/files.cpp) are looked up again.
 void files_changing();
 
+// Opens path with flags (O_NONBLOCK, O_NOCTTY and O_CLOEXEC added) only when it is a regular file
+// or, with devices_too, a character device, without waiting in the open. Result: the descriptor,
+// still not blocking; -1 with errno (EISDIR, EINVAL for another kind).
+int open_without_waiting(const std::string& path, int flags, bool devices_too);
+
 }  // namespace pc

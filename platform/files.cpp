@@ -80,21 +80,8 @@ FILE* pc_fopen(const char* name, const char* mode) {
         errno = path.empty() ? ENOENT : EINVAL;
         return nullptr;
     }
-    // Opening a FIFO waits for its other end and opening a device may act on it, so a name that
-    // is plainly not a regular file is refused first; the check on the open descriptor covers a
-    // swap in between. Never waiting in open keeps the program's loops and signals running.
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        refuse_kind(st.st_mode);
-        return nullptr;
-    }
-    int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    int fd = pc::open_without_waiting(path, flags, false);
     if (fd < 0) return nullptr;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        errno = EINVAL;
-        return nullptr;
-    }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     FILE* file = fdopen(fd, mode);
     if (file == nullptr) close(fd);
@@ -156,6 +143,26 @@ int pc_rename(const char* from, const char* to) {
 namespace pc {
 
 void files_changing() { missing.clear(); }
+
+// Opening a FIFO waits for its other end and opening a device may act on it, so a name that is
+// plainly not of a kind allowed is refused first; the check on the open descriptor covers a swap
+// in between. Never waiting in open keeps the program's loops and signals running.
+int open_without_waiting(const std::string& path, int flags, bool devices_too) {
+    auto acceptable = [devices_too](mode_t kind) { return S_ISREG(kind) || (devices_too && S_ISCHR(kind)); };
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && !acceptable(st.st_mode)) {
+        refuse_kind(st.st_mode);
+        return -1;
+    }
+    int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) return -1;
+    if (fstat(fd, &st) != 0 || !acceptable(st.st_mode)) {
+        close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
 
 }  // namespace pc
 

@@ -7,7 +7,6 @@
 #include <signal.h>
 #include <spawn.h>
 #include <strings.h>
-#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -49,24 +48,10 @@ struct RunningCommand {
 };
 std::vector<RunningCommand> running_commands;
 
-// Opens path for appending without waiting (a FIFO's or a device's open may wait): only a
-// regular file, or with devices_too a character device. Result: the descriptor, -1 with errno.
+// Opens path for appending without waiting: only a regular file, or with devices_too a character
+// device. Result: the descriptor, -1 with errno.
 int open_for_append(const std::string& path, bool devices_too, bool create) {
-    auto acceptable = [devices_too](mode_t kind) { return S_ISREG(kind) || (devices_too && S_ISCHR(kind)); };
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0 && !acceptable(st.st_mode)) {
-        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        return -1;
-    }
-    int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (create ? O_CREAT : 0),
-                  0666);
-    if (fd < 0) return -1;
-    if (fstat(fd, &st) != 0 || !acceptable(st.st_mode)) {  // swapped since the look
-        close(fd);
-        errno = EINVAL;
-        return -1;
-    }
-    return fd;
+    return open_without_waiting(path, O_WRONLY | O_APPEND | (create ? O_CREAT : 0), devices_too);
 }
 
 // Where a command's own output goes: the trace file when there is one, else nowhere.
