@@ -17,11 +17,10 @@
 #include <thread>
 #include <vector>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "harness/loopback.h"
 #include "link/serial.h"
 #include "platform/hardware.h"
 #include "platform/line_device.h"
@@ -74,15 +73,9 @@ std::string start_framesim(Child* child)
 // A TCP port on the loopback that no one listens on now.
 int free_port()
 {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    close(fd);
-    return ntohs(a.sin_port);
+    int port = 0;
+    close(harness::bind_loopback(&port));
+    return port;
 }
 
 std::string ser2net_program()

@@ -16,14 +16,18 @@ file(CREATE_LINK ${CMAKE_SOURCE_DIR}/data ${CMAKE_BINARY_DIR}/share/dravik7 SYMB
 # Man pages carry the version; they and the changelog are installed compressed, as man and
 # Debian expect them (gzip -n: no name or time stamp in the file, so a rebuild is the same file).
 find_program(GZIP_PROGRAM gzip)
+# Adds the rule that makes out, a gzip -9n copy of in.
+function(gzip_copy in out)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${GZIP_PROGRAM} -9 -n -c ${in} > ${out}
+    DEPENDS ${in} VERBATIM)
+endfunction()
 set(man_outputs)
 foreach(page ${DRAVIK7_MAN_PAGES})
   set(roff ${CMAKE_BINARY_DIR}/man/${page}.1)
   configure_file(${CMAKE_SOURCE_DIR}/man/${page}.1.in ${roff} @ONLY)
   if(GZIP_PROGRAM)
-    add_custom_command(OUTPUT ${roff}.gz
-      COMMAND ${GZIP_PROGRAM} -9 -n -c ${roff} > ${roff}.gz
-      DEPENDS ${roff} VERBATIM)
+    gzip_copy(${roff} ${roff}.gz)
     list(APPEND man_outputs ${roff}.gz)
   else()
     list(APPEND man_outputs ${roff})
@@ -32,9 +36,7 @@ endforeach()
 set(changelog ${CMAKE_SOURCE_DIR}/CHANGELOG.md)
 if(GZIP_PROGRAM)
   set(changelog ${CMAKE_BINARY_DIR}/changelog.gz)
-  add_custom_command(OUTPUT ${changelog}
-    COMMAND ${GZIP_PROGRAM} -9 -n -c ${CMAKE_SOURCE_DIR}/CHANGELOG.md > ${changelog}
-    DEPENDS ${CMAKE_SOURCE_DIR}/CHANGELOG.md VERBATIM)
+  gzip_copy(${CMAKE_SOURCE_DIR}/CHANGELOG.md ${changelog})
 endif()
 add_custom_target(installed_docs ALL DEPENDS ${man_outputs} ${changelog})
 
@@ -80,9 +82,7 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(DRAVIK7_RELEASE_DATE "Mon, 04 Jan 2027 00:00:00 +0000")
 configure_file(${CMAKE_SOURCE_DIR}/cmake/changelog.Debian.in ${CMAKE_BINARY_DIR}/changelog.Debian @ONLY)
 if(GZIP_PROGRAM)
-  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/changelog.Debian.gz
-    COMMAND ${GZIP_PROGRAM} -9 -n -c ${CMAKE_BINARY_DIR}/changelog.Debian > ${CMAKE_BINARY_DIR}/changelog.Debian.gz
-    DEPENDS ${CMAKE_BINARY_DIR}/changelog.Debian VERBATIM)
+  gzip_copy(${CMAKE_BINARY_DIR}/changelog.Debian ${CMAKE_BINARY_DIR}/changelog.Debian.gz)
   add_custom_target(debian_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/changelog.Debian.gz)
   install(FILES ${CMAKE_BINARY_DIR}/changelog.Debian.gz DESTINATION ${CMAKE_INSTALL_DOCDIR}
     COMPONENT debian EXCLUDE_FROM_ALL)

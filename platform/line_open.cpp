@@ -17,9 +17,6 @@
 #include "platform/line_tcp.h"
 
 namespace pc {
-namespace {
-
-}  // namespace
 
 std::string open_advice(int com, const std::string& path, int error_number) {
     std::string variable = "DRAVIK7_COM" + std::to_string(com);

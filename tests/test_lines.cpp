@@ -1,11 +1,9 @@
 // The lines behind the UARTs: a device over a real pty pair, raw TCP against a socket of the
 // test's own, the in-process frame paced by a clock the test turns, and the opener that reads
 // DRAVIK7_COMn.
-#include <arpa/inet.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -23,6 +21,7 @@
 #include <vector>
 
 #include "comlib/com.h"
+#include "harness/loopback.h"
 #include "platform/clock_source.h"
 #include "platform/hardware.h"
 #include "platform/line_device.h"
@@ -512,14 +511,7 @@ struct Listener {
     int port = 0;
     explicit Listener(bool listening = true)
     {
-        fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t len = sizeof a;
-        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-        port = ntohs(a.sin_port);
+        fd = harness::bind_loopback(&port);
         if (listening)
             listen(fd, 4);
     }

@@ -27,17 +27,14 @@ fi
 # namespaces), ctest runs with a /dev/pts of its own, so that no process outside the run, such as
 # a terminal left over from another run that reopens its line by a path whose number is free
 # again, can open and read them.
+own_ptys='mount -t devpts -o newinstance,ptmxmode=0666 devpts /dev/pts && mount --bind /dev/pts/ptmx /dev/ptmx'
 private_ptys() {
   [ "$(id -u)" -eq 0 ] && command -v unshare >/dev/null 2>&1 || return 1
-  unshare -m --propagation private bash -c \
-    'mount -t devpts -o newinstance,ptmxmode=0666 devpts /dev/pts && mount --bind /dev/pts/ptmx /dev/ptmx' \
-    >/dev/null 2>&1
+  unshare -m --propagation private bash -c "$own_ptys" >/dev/null 2>&1
 }
 with_private_ptys() {
   if private_ptys; then
-    unshare -m --propagation private bash -c \
-      'mount -t devpts -o newinstance,ptmxmode=0666 devpts /dev/pts && mount --bind /dev/pts/ptmx /dev/ptmx && exec "$@"' \
-      private "$@"
+    unshare -m --propagation private bash -c "$own_ptys"' && exec "$@"' private "$@"
   else
     "$@"
   fi
