@@ -56,7 +56,7 @@ bool input_poll() {
     // wait: a pass looks for input more than once. Keys that a loop does not read (one waiting for
     // the button to come up) stay in the buffer for later without keeping the program awake.
     bool watching_keys = polls_since_key_test < POLLS_NOT_WATCHING;
-    if (polls_since_key_test < POLLS_NOT_WATCHING) ++polls_since_key_test;
+    if (watching_keys) ++polls_since_key_test;
     bool busy = (watching_keys && !keys.empty()) || mouse_changes_waiting() ||
                 hardware_bytes_received() != received_seen;
     bool waits = idle && !busy;

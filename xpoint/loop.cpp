@@ -28,12 +28,16 @@ uint16_t labels_received()
     return uint16_t(tables_received[RECEIVED_INPUT_ALPHAS] + tables_received[RECEIVED_OUTPUT_ALPHAS]);
 }
 
-// The hover display follows the pointer over these pixels (columns 14-78, rows 7-22); the
-// labels box follows label messages from the frame.
-void hover(xpoint_state& s)
+// Label messages from the frame: the labels box shows them at once.
+void catch_up(xpoint_state& s)
 {
     if (newer_than_shown(s.labels_received, labels_received()))
         show_received_labels();
+}
+
+// The hover display follows the pointer over these pixels (columns 14-78, rows 7-22).
+void hover(xpoint_state& s)
+{
     bool over_grid = m3 >= 104 && m3 <= 616 && m4 >= 48 && m4 <= 168;
     if (over_grid && (m3 != s.last_x || m4 != s.last_y))
         show_mouse_position(s);
@@ -46,6 +50,7 @@ void crosspoint_map()
     static const screen_def<xpoint_state> screen = {
         .keys = keys,
         .pass_flags = PASS_ALL,
+        .catch_up = catch_up,
         .press = do_mouse_xpoint,
         .each_pass = hover,
     };
